@@ -1,0 +1,20 @@
+// File names from vessels and old installations come in any case (".DB", ".db", ".QRP"):
+// every lookup of a table or report file goes through these helpers.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace orv {
+
+// Appends "/" when the directory text does not end in one (also accepts a trailing "\").
+QString IncludeTrailingSlash(const QString& dir);
+// The existing file in `dir` whose name equals `name` without regard to case (exact match preferred);
+// when none exists, dir + name unchanged.
+QString ResolveFileNoCase(const QString& dir, const QString& name);
+// The same for a full path: resolves the last component in its folder.
+QString ResolvePathNoCase(const QString& path);
+bool FileExistsNoCase(const QString& path);
+// Files in `dir` matching a wildcard mask ("Voyage*.qrp", "ORV*.zip") without regard to case.
+QStringList ListFilesNoCase(const QString& dir, const QString& mask);
+
+}  // namespace orv

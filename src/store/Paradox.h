@@ -1,0 +1,69 @@
+// Reading and writing Paradox tables (.DB with .MB memo/blob companions), as vessels send them.
+// Our own reader: header checks, a bounded walk of the data block chain (records in key order),
+// every field type with NULLs, memo/blob files, code-page conversion of values and field names to UTF-8.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "store/FieldDef.h"
+
+namespace orv::store {
+
+struct ParadoxInfo {
+    int fileVersion = 0;      // 30..70 (version byte decoded: 3.0, 3.5, 4.0, 5.0, 7.0 -> 30, 35, 40, 50, 70)
+    int fileType = 0;         // 0 indexed .DB, 2 non-indexed .DB, ...
+    int codePage = 0;         // as in the header (0 for old tables)
+    int recordSize = 0;
+    int headerSize = 0;
+    int blockSize = 0;        // bytes
+    int keyFieldCount = 0;    // leading fields of the primary key; 0 = unkeyed
+    int headerRecordCount = 0;
+    int usedBlocks = 0;
+    bool encrypted = false;
+    FieldDefs fields;         // names in UTF-8
+    QByteArray typeCodes;     // Paradox type byte per field ('A' alpha = 0x01, ...)
+};
+
+class ParadoxReader {
+public:
+    // Opens and checks the header. Throws TableNotFoundError, DamagedTableError, PasswordProtectedError.
+    explicit ParadoxReader(const QString& path);
+    ~ParadoxReader();
+    ParadoxReader(const ParadoxReader&) = delete;
+    ParadoxReader& operator=(const ParadoxReader&) = delete;
+
+    const ParadoxInfo& info() const;
+    const FieldDefs& fields() const;
+
+    // Iterates the records in block-chain order. `rec` is resized to the field count and reused.
+    // Returns false at the end. Throws DamagedTableError on a cycle, a block outside the file,
+    // a bad record count in a block or an unreadable memo.
+    bool next(Record& rec);
+    void rewind();
+    // Walks all records; stops early when fn returns false. Returns the number of records visited.
+    qint64 forEach(const std::function<bool(const Record&)>& fn);
+
+    // True when the file starts with a plausible Paradox table header (cheap sniff, no exceptions).
+    static bool looksLikeParadox(const QString& path);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+struct ParadoxWriteOptions {
+    int codePage = 1252;
+    int blockSizeKiB = 4;      // 1, 2, 4, 8, 16, 32
+    int fileVersion = 70;      // 40, 50 or 70
+};
+
+// Writes a Paradox table (and its .MB when memo or blob fields exist) readable by our reader,
+// pxlib and the original engine. Records must come in key order when keyFieldCount > 0
+// (throws KeyViolationError otherwise). `nextRecord` fills the record and returns false at the end.
+// Supported types: String, SmallInt, Integer, AutoInc, Float, Currency, Bool, Date, Time, DateTime, Memo, Blob, Bytes.
+void WriteParadoxTable(const QString& path, const FieldDefs& fields, int keyFieldCount,
+                       const std::function<bool(Record&)>& nextRecord, const ParadoxWriteOptions& options = {});
+
+}  // namespace orv::store
