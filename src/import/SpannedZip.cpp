@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -202,12 +203,25 @@ private:
                 m_folders.removeAll(fi.absolutePath());
                 m_folders.prepend(fi.absolutePath());
             }
-            if (!candidate.isEmpty()) {
+            if (!candidate.isEmpty() && !usedForAnotherDisk(candidate, diskNumber - 1)) {
                 found = candidate;
+                if (diskNumber > 0) {
+                    m_supplied.removeAll(diskNumber - 1);
+                    m_supplied.append(diskNumber - 1);
+                }
                 return ZipResult::Success;
             }
         }
         return fail(unavailable, subject);
+    }
+
+    bool usedForAnotherDisk(const QString& candidate, int disk) const
+    {
+        const QString canonical = QFileInfo(candidate).canonicalFilePath();
+        for (int d = 0; d < m_paths.size(); ++d)
+            if (d != disk && !m_paths[d].isEmpty() && QFileInfo(m_paths[d]).canonicalFilePath() == canonical)
+                return true;
+        return false;
     }
 
     ZipResult openParts()
@@ -291,13 +305,23 @@ private:
         return ZipResult::Success;
     }
 
-    // Makes every entry's disk 0 and its offset absolute; `badDisk` is a part whose local header
-    // does not match the directory.
+    // Checks the directory against the parts and makes every entry's disk 0 and its offset absolute.
+    // `badDisk` is set to a part that does not fit: an entry's local header is not where its part
+    // should hold it, or the entries do not follow each other (a part of the wrong size).
     ZipResult rewriteDirectory(const Directory& dir, QByteArray& central, int& badDisk)
     {
+        struct Entry {
+            qint64 pos;        // of the local header in the joined archive
+            qint64 dataEnd;    // where the entry's data ends
+            quint32 disk;
+            char* record;      // the entry's directory record
+            char* diskField;   // zip64 fields, when the plain ones hold all ones
+            char* offsetField;
+        };
         const QString& last = m_paths.last();
         char* cd = central.data();
         const qint64 size = central.size();
+        std::vector<Entry> entries;
         qint64 p = 0;
         for (quint64 i = 0; i < dir.entries; ++i) {
             if (p + kCentralSize > size || rd32(cd + p) != kCentralSig)
@@ -306,12 +330,11 @@ private:
             const int nameLen = rd16(h + 28), extraLen = rd16(h + 30), commentLen = rd16(h + 32);
             if (p + kCentralSize + nameLen + extraLen + commentLen > size)
                 return fail(ZipResult::ArchiveDamaged, last);
-            quint32 disk = rd16(h + 34);
+            Entry e{0, 0, rd16(h + 34), h, nullptr, nullptr};
             quint64 offset = rd32(h + 42);
-            char* diskField = nullptr;
-            char* offsetField = nullptr;
+            quint64 compressed = rd32(h + 20);
             // Zip64 extra field: the values whose plain fields hold all ones, in this order.
-            char* extra = h + kCentralSize + nameLen;
+            const char* extra = h + kCentralSize + nameLen;
             for (int x = 0; x + 4 <= extraLen;) {
                 const int id = rd16(extra + x), len = rd16(extra + x + 2);
                 if (x + 4 + len > extraLen)
@@ -321,44 +344,79 @@ private:
                     const int fieldEnd = x + 4 + len;
                     if (rd32(h + 24) == 0xFFFFFFFF)
                         q += 8;
-                    if (rd32(h + 20) == 0xFFFFFFFF)
+                    if (rd32(h + 20) == 0xFFFFFFFF && q + 8 <= fieldEnd) {
+                        compressed = rd64(extra + q);
                         q += 8;
+                    }
                     if (rd32(h + 42) == 0xFFFFFFFF && q + 8 <= fieldEnd) {
-                        offsetField = extra + q;
-                        offset = rd64(offsetField);
+                        e.offsetField = h + kCentralSize + nameLen + q;
+                        offset = rd64(e.offsetField);
                         q += 8;
                     }
                     if (rd16(h + 34) == 0xFFFF && q + 4 <= fieldEnd) {
-                        diskField = extra + q;
-                        disk = rd32(diskField);
+                        e.diskField = h + kCentralSize + nameLen + q;
+                        e.disk = rd32(e.diskField);
                     }
                 }
                 x += 4 + len;
             }
-            if (disk >= quint32(m_paths.size()))
+            if (e.disk >= quint32(m_paths.size()) || offset > quint64(m_length) || compressed > quint64(m_length))
                 return fail(ZipResult::ArchiveDamaged, last);
-            const qint64 pos = absolute(disk, offset);
+            e.pos = absolute(e.disk, offset);
             char local[kLocalSize];
             QByteArray localName(nameLen, Qt::Uninitialized);
-            if (!readAt(pos, local, kLocalSize) || rd32(local) != kLocalSig || rd16(local + 26) != nameLen
-                || !readAt(pos + kLocalSize, localName.data(), nameLen)
+            if (!readAt(e.pos, local, kLocalSize) || rd32(local) != kLocalSig || rd16(local + 26) != nameLen
+                || !readAt(e.pos + kLocalSize, localName.data(), nameLen)
                 || localName != QByteArray::fromRawData(h + kCentralSize, nameLen)) {
-                badDisk = int(disk);
+                badDisk = int(e.disk);
                 return ZipResult::Success;
             }
-            if (diskField)
-                wr32(diskField, 0);
-            else
-                wr16(h + 34, 0);
-            if (offsetField)
-                wr64(offsetField, quint64(pos));
-            else if (pos < 0xFFFFFFFF)
-                wr32(h + 42, quint32(pos));
-            else
-                return fail(ZipResult::UnsupportedEntry, last);  // would need zip64 fields it lacks
+            e.dataEnd = e.pos + kLocalSize + nameLen + rd16(local + 28) + qint64(compressed);
+            entries.push_back(e);
             p += kCentralSize + nameLen + extraLen + commentLen;
         }
+
+        // Each entry's data runs up to the next local header (or the directory), perhaps followed by
+        // a data descriptor; a part of the wrong size breaks that chain.
+        std::vector<const Entry*> order;
+        for (const Entry& e : entries)
+            order.push_back(&e);
+        std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->pos < b->pos; });
+        for (size_t i = 0; i < order.size(); ++i) {
+            const qint64 next = i + 1 < order.size() ? order[i + 1]->pos : m_centralPos;
+            const qint64 gap = next - order[i]->dataEnd;
+            const bool fits = i + 1 < order.size() ? (gap == 0 || gap == 12 || gap == 16 || gap == 20 || gap == 24)
+                                                   : (gap >= 0 && gap <= 24);
+            if (!fits) {
+                badDisk = suspectIn(order[i]->disk, i + 1 < order.size() ? order[i + 1]->disk : dir.disk);
+                return ZipResult::Success;
+            }
+        }
+
+        for (Entry& e : entries) {
+            if (e.diskField)
+                wr32(e.diskField, 0);
+            else
+                wr16(e.record + 34, 0);
+            if (e.offsetField)
+                wr64(e.offsetField, quint64(e.pos));
+            else if (e.pos < 0xFFFFFFFF)
+                wr32(e.record + 42, quint32(e.pos));
+            else
+                return fail(ZipResult::UnsupportedEntry, last);  // would need zip64 fields it lacks
+        }
         return ZipResult::Success;
+    }
+
+    // The part to blame for a break in the chain between two disks: the one the user named last,
+    // else the first of them that is not the last disk.
+    int suspectIn(quint32 from, quint32 to) const
+    {
+        int suspect = -1;
+        for (quint32 d = from; d <= to && d + 1 < quint32(m_paths.size()); ++d)
+            if (m_supplied.contains(int(d)) && (suspect < 0 || m_supplied.indexOf(int(d)) > m_supplied.indexOf(suspect)))
+                suspect = int(d);
+        return suspect >= 0 ? suspect : int(std::min(from, quint32(m_paths.size()) - 1));
     }
 
     ZipResult write(const QString& joinedPath, const EndRecord& end, const Directory& dir, const QByteArray& central)
@@ -426,7 +484,8 @@ private:
     QStringList m_folders;  // where parts are looked for, the latest one the user named first
     QString m_stem;
     QList<QString> m_paths;  // one per disk, the last one holding the directory
-    std::vector<int> m_requests;
+    std::vector<int> m_requests;     // disk requests raised per disk
+    QList<int> m_supplied;           // disks the user named, the latest last
     int m_lastDiskRequests = 0;
     std::vector<std::unique_ptr<QFile>> m_files;
     std::vector<qint64> m_base;  // position of each part's first byte in the joined archive

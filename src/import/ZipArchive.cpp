@@ -128,6 +128,18 @@ ZipResult ZipArchive::open()
 {
     if (m_zip)
         return ZipResult::Success;
+    // One attempt per archive object: a listing that failed (or whose disk request was cancelled)
+    // is not followed by a second round of requests when the extraction comes.
+    if (m_openFailed)
+        return fail(m_openFailed->code, m_openFailed->subject, m_openFailed->detail);
+    const ZipResult r = openArchive();
+    if (r != ZipResult::Success)
+        m_openFailed = OpenFailure{r, m_subject, m_detail};
+    return r;
+}
+
+ZipResult ZipArchive::openArchive()
+{
     const QFileInfo fi(m_path);
     if (!fi.exists())
         return fail(ZipResult::ArchiveNotFound, m_path);

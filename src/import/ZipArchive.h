@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct zip;
 class QTemporaryFile;
@@ -76,6 +77,7 @@ public:
 
 private:
     ZipResult open();
+    ZipResult openArchive();
     ZipResult fail(ZipResult code, const QString& subject, const QString& detail = QString());
     ZipResult succeed();
     ZipEntryInfo entryInfo(qint64 index, bool& isFile) const;
@@ -90,6 +92,12 @@ private:
     ZipDiskRequest m_diskRequest;
     ProgressCallback m_progress;
     std::atomic<bool> m_cancel{false};
+    struct OpenFailure {
+        ZipResult code;
+        QString subject;
+        QString detail;
+    };
+    std::optional<OpenFailure> m_openFailed;
     ZipResult m_result = ZipResult::Success;
     QString m_subject;
     QString m_detail;
