@@ -75,6 +75,15 @@ protected:
 
     QString path(const QString& relative) const { return m_sandbox.filePath(relative); }
 
+    // Moves one part of the set in `folder` into a new folder `elsewhere` of the sandbox; returns that folder.
+    QString moveAway(const QString& folder, const QString& part, const QString& elsewhere) const
+    {
+        const QString to = path(elsewhere);
+        QDir().mkpath(to);
+        EXPECT_TRUE(QFile::rename(folder + u'/' + part, to + u'/' + part));
+        return to;
+    }
+
     // Rewrites the directory in the last part so that every entry keeps its offset and disk in a
     // zip64 extra field (as archives beyond 4 GiB do), the plain fields holding all ones.
     static void moveOffsetsToZip64Fields(const QString& lastPart)
@@ -161,9 +170,7 @@ TEST_F(ZipSpannedTest, AMissingPartIsAskedForAndMayBeFoundElsewhere)
 {
     const QString folder = path("set");
     makeSpanned(folder);
-    const QString elsewhere = path("floppy");
-    QDir().mkpath(elsewhere);
-    ASSERT_TRUE(QFile::rename(folder + "/pkg.z02", elsewhere + "/pkg.z02"));
+    const QString elsewhere = moveAway(folder, "pkg.z02", "floppy");
     ASSERT_TRUE(QFile::copy(folder + "/pkg.zip", path("wrong.z02")));  // another size: the entries do not follow on
 
     struct Case {
@@ -222,9 +229,7 @@ TEST_F(ZipSpannedTest, GivenTheFirstPartTheLastDiskIsAskedForAsDiskZero)
 {
     const QString folder = path("set");
     makeSpanned(folder);
-    const QString elsewhere = path("last");
-    QDir().mkpath(elsewhere);
-    ASSERT_TRUE(QFile::rename(folder + "/pkg.zip", elsewhere + "/pkg.zip"));
+    const QString elsewhere = moveAway(folder, "pkg.zip", "last");
 
     ZipArchive zip(folder + "/pkg.z01");
     DiskRequestLog log;
