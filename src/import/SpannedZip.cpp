@@ -120,7 +120,8 @@ public:
                     return r;
             }
         }
-        m_stem = QFileInfo(last).completeBaseName();
+        if (m_stem.isEmpty())
+            m_stem = QFileInfo(last).completeBaseName();  // the parts are named after the archive given
         if (end.disks < 2 || end.disks > kMaxDisks)
             return fail(ZipResult::ArchiveDamaged, last);
 
@@ -281,7 +282,7 @@ private:
         const qint64 endPos = absolute(quint32(m_paths.size() - 1), quint64(end.pos));
         qint64 dataEnd = endPos;
         if (end.zip64) {
-            if (end.zip64Disk >= quint32(m_paths.size()))
+            if (end.zip64Disk >= quint32(m_paths.size()) || end.zip64Offset > quint64(m_length))
                 return fail(ZipResult::ArchiveDamaged, last);
             const qint64 pos = absolute(end.zip64Disk, end.zip64Offset);
             dir.zip64Record.resize(kZip64EocdSize);
@@ -294,7 +295,7 @@ private:
             dir.offset = rd64(z + 48);
             dataEnd = pos;
         }
-        if (dir.disk >= quint32(m_paths.size()) || dir.size > quint64(kMaxCentralSize))
+        if (dir.disk >= quint32(m_paths.size()) || dir.size > quint64(kMaxCentralSize) || dir.offset > quint64(m_length))
             return fail(ZipResult::ArchiveDamaged, last);
         m_centralPos = absolute(dir.disk, dir.offset);
         if (m_centralPos < 0 || m_centralPos + qint64(dir.size) > dataEnd)

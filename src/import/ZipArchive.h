@@ -46,8 +46,9 @@ public:
 
     // Called for every missing part of a spanned archive; without it a missing part fails.
     void setDiskRequest(ZipDiskRequest request) { m_diskRequest = std::move(request); }
-    // Percentage (0..100) of the bytes extracted against the matching entries' total size: 0 at the
-    // start, then whenever it grows or at least every 100 ms, never decreasing, 100 at the end.
+    // Percentage of the bytes extracted against the matching entries' total size: 0 at the start,
+    // then whenever it grows or at least every 100 ms, never decreasing and at most 99 while
+    // entries are being written, 100 once all are in place (not after a failure).
     void setProgressCallback(ProgressCallback progress) { m_progress = std::move(progress); }
     // Stops a running extraction at its next chunk (callable from the progress callback or another
     // thread); the entry being written is discarded and the result is Cancelled.
