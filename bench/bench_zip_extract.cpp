@@ -16,6 +16,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace orv;
 
@@ -76,10 +79,28 @@ QByteArray randomBytes(qint64 size, quint64 seed)
 
 double seconds(const std::chrono::steady_clock::duration& d) { return std::chrono::duration<double>(d).count(); }
 
+// User + system CPU seconds of this process or of its finished children: on a busy machine the
+// wall times drift with the load, the CPU times much less.
+double cpuSeconds(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// An empty target folder, and the earlier runs' files written out, so that no run pays for
+// another's write-back.
 bool freshFolder(const QString& dir)
 {
     QDir(dir).removeRecursively();
-    return QDir().mkpath(dir);
+    if (!QDir().mkpath(dir))
+        return false;
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+    return true;
 }
 
 }  // namespace
@@ -124,9 +145,11 @@ int main()
                     seconds(std::chrono::steady_clock::now() - start));
     }
 
+    double oursCpu = INFINITY, baselineCpu = INFINITY;
     auto runOurs = [&]() -> double {
         if (!freshFolder(target))
             return -1;
+        const double cpu = cpuSeconds(RUSAGE_SELF);
         const auto start = std::chrono::steady_clock::now();
         ZipArchive zip(pkg);
         int calls = 0;
@@ -135,11 +158,13 @@ int main()
             std::printf("zip extract failed: %s\n", qPrintable(zip.lastErrorText()));
             return -1;
         }
+        oursCpu = std::min(oursCpu, cpuSeconds(RUSAGE_SELF) - cpu);
         return seconds(std::chrono::steady_clock::now() - start);
     };
     auto runUnzip = [&]() -> double {
         if (!freshFolder(target))
             return -1;
+        const double cpu = cpuSeconds(RUSAGE_CHILDREN);
         const auto start = std::chrono::steady_clock::now();
         QProcess unzip;
         unzip.setStandardInputFile(QProcess::nullDevice());
@@ -148,15 +173,24 @@ int main()
             std::printf("unzip failed: %s\n", unzip.readAllStandardError().constData());
             return -1;
         }
+        baselineCpu = std::min(baselineCpu, cpuSeconds(RUSAGE_CHILDREN) - cpu);
         return seconds(std::chrono::steady_clock::now() - start);
     };
 
-    // Warm the cache with one untimed run of each, then best of 3, interleaved.
+    // Warm the cache with one untimed run of each, then best of 3, interleaved, each going first in turn.
     if (runOurs() < 0 || runUnzip() < 0)
         return 1;
+    oursCpu = baselineCpu = INFINITY;
     double ours = INFINITY, baseline = INFINITY;
     for (int i = 0; i < 3; ++i) {
-        const double a = runOurs(), b = runUnzip();
+        double a = 0, b = 0;
+        if (i % 2 == 0) {
+            a = runOurs();
+            b = runUnzip();
+        } else {
+            b = runUnzip();
+            a = runOurs();
+        }
         if (a < 0 || b < 0)
             return 1;
         ours = std::min(ours, a);
@@ -182,5 +216,6 @@ int main()
     const double ratio = ours / baseline;
     std::printf("zip extract 200 MB: %.3f s; unzip -j: %.3f s; ratio %.2fx (goal <= %.1fx) %s\n", ours, baseline, ratio,
                 kGoal, ratio <= kGoal ? "met" : "MISSED");
+    std::printf("  cpu time: %.3f s; unzip -j: %.3f s; ratio %.2fx\n", oursCpu, baselineCpu, oursCpu / baselineCpu);
     return 0;
 }
