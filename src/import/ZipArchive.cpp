@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,7 +52,7 @@ bool globMatch(QStringView mask, QStringView name)
     return m == mask.size();
 }
 
-// A libzip error while opening or reading one entry, as a result code and what to name.
+// The result code for a libzip error while opening or reading one entry.
 ZipResult entryErrorCode(int zipError)
 {
     switch (zipError) {
@@ -200,10 +201,11 @@ ZipEntryInfo ZipArchive::entryInfo(qint64 index, bool& isFile) const
         return info;
     info.name = QString::fromUtf8(st.name);
     info.fileName = flatName(info.name);
+    constexpr zip_uint64_t kMax = zip_uint64_t(std::numeric_limits<qint64>::max());
     if (st.valid & ZIP_STAT_SIZE)
-        info.size = qint64(st.size);
+        info.size = qint64(std::min(st.size, kMax));
     if (st.valid & ZIP_STAT_COMP_SIZE)
-        info.compressedSize = qint64(st.comp_size);
+        info.compressedSize = qint64(std::min(st.comp_size, kMax));
     if (st.valid & ZIP_STAT_MTIME)
         info.modified = QDateTime::fromSecsSinceEpoch(st.mtime);
     if (st.valid & ZIP_STAT_CRC)
@@ -274,19 +276,19 @@ ZipResult ZipArchive::extract(const QStringList& masks, const QString& folder)
                                         [&](const QString& mask) { return maskMatches(mask, info.fileName); });
         if (!wanted)
             continue;
-        total += info.size;
+        total = info.size > std::numeric_limits<qint64>::max() - total ? std::numeric_limits<qint64>::max() : total + info.size;
         jobs.append({zip_uint64_t(i), std::move(info)});
     }
     if (jobs.isEmpty())
         return fail(ZipResult::NoMatchingEntry, masks.join(QStringLiteral(", ")));
 
-    const QString target = QDir::cleanPath(folder) + u'/';
+    const QString target = QDir::cleanPath(folder.isEmpty() ? QStringLiteral(".") : folder) + u'/';
     if (!QDir().mkpath(target))
         return fail(ZipResult::WriteError, target);
     const QStorageInfo storage(target);
     if (storage.isValid() && storage.isReady() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < total) {
         const QLocale c = QLocale::c();
-        return fail(ZipResult::DiskFull, QDir::cleanPath(folder),
+        return fail(ZipResult::DiskFull, QDir::cleanPath(target),
                     QStringLiteral("%1 needed, %2 free").arg(c.formattedDataSize(total), c.formattedDataSize(storage.bytesAvailable())));
     }
 
@@ -325,6 +327,11 @@ ZipResult ZipArchive::extractOne(const Job& job, const QString& folder, char* bu
                                  qint64& done, qint64 total)
 {
     const QString targetPath = folder + job.info.fileName;
+    // A full disk names the folder, any other write error the file.
+    const auto failWrite = [&](int err) {
+        const ZipResult code = writeErrorCode(err);
+        return fail(code, code == ZipResult::DiskFull ? QDir::cleanPath(folder) : targetPath, systemError(err));
+    };
     zip_file_t* entry = zip_fopen_index(m_zip, job.index, 0);
     if (!entry) {
         const ZipResult code = entryErrorCode(zip_error_code_zip(zip_get_error(m_zip)));
@@ -343,19 +350,18 @@ ZipResult ZipArchive::extractOne(const Job& job, const QString& folder, char* bu
     if (fd < 0) {
         const int err = errno;
         zip_fclose(entry);
-        return fail(writeErrorCode(err), err == ENOSPC ? QDir::cleanPath(folder) : targetPath, systemError(err));
+        return failWrite(err);
     }
 
-    auto abandon = [&](ZipResult code, const QString& subject, const QString& detail = QString()) {
+    const auto discard = [&] {
         if (entry)
             zip_fclose(entry);
         ::close(fd);
         ::unlink(tempPath.constData());
-        return fail(code, subject, detail);
     };
-    auto writeFailed = [&](int err) {
-        return abandon(writeErrorCode(err), writeErrorCode(err) == ZipResult::DiskFull ? QDir::cleanPath(folder) : targetPath,
-                       systemError(err));
+    const auto abandon = [&](ZipResult code, const QString& subject) {
+        discard();
+        return fail(code, subject);
     };
 
     qint64 written = 0;
@@ -371,10 +377,12 @@ ZipResult ZipArchive::extractOne(const Job& job, const QString& folder, char* bu
             break;
         for (zip_int64_t off = 0; off < n;) {
             const ssize_t w = ::write(fd, buffer + off, size_t(n - off));
-            if (w < 0) {
-                if (errno == EINTR)
+            if (w <= 0) {
+                const int err = w < 0 ? errno : EIO;
+                if (err == EINTR)
                     continue;
-                return writeFailed(errno);
+                discard();
+                return failWrite(err);
             }
             off += w;
         }
@@ -396,7 +404,7 @@ ZipResult ZipArchive::extractOne(const Job& job, const QString& folder, char* bu
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tempPath.constData());
-        return fail(writeErrorCode(err), targetPath, systemError(err));
+        return failWrite(err);
     }
     if (::rename(tempPath.constData(), QFile::encodeName(targetPath).constData()) != 0) {
         const int err = errno;
