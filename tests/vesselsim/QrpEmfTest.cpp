@@ -72,10 +72,17 @@ TEST(EmfWriter, WritesEveryRecordWithItsSizeAndFields)
     w.selectObject(stock::BlackPen);
     w.deleteObject(pen);
     EXPECT_EQ(w.createPen(PenStyle::Solid, 1, Qt::black), 2u) << "a freed handle is used again";
-    const QByteArray emf = w.finish();
+    const QString description = QStringLiteral("Orvalis") + QChar(0) + QStringLiteral("Daily report");
+    const QByteArray emf = w.finish(description);
 
     const EmfPage page = walkEmf(emf);
     ASSERT_TRUE(page.error.isEmpty()) << page.error.toStdString();
+    // The description follows the 108-byte header: both strings, each closed by a null.
+    EXPECT_EQ(u32(emf, 60), uint32_t(description.size() + 2));
+    EXPECT_EQ(u32(emf, 64), 108u);
+    EXPECT_EQ(page.records[0].size % 4, 0u);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(emf.constData() + 108), description.size()),
+              description);
     EXPECT_EQ(page.nHandles, 4) << "highest handle + 1";
     EXPECT_EQ(page.device, QSize(1366, 768));
     EXPECT_EQ(page.millimetres, QSize(410, 230));

@@ -453,7 +453,7 @@ QByteArray makeVoyageReport(const ShipModel& ship, const QString& vesselName, co
     rows.append({QStringLiteral("Total / mean"), QString::number(totalHours, 'f', 0), num(totalDistance, 1),
                  num(avg.speedLog, 2), num(avg.speedGps, 2), num(avg.shaftSpeed, 1), num(avg.shaftPower, 0),
                  num(totalFuel, 2), num(sfocOf(avg), 1), num(avg.slip, 1), num(avg.draftMean, 2), num(avg.trim, 2),
-                 num(avg.windSpeedAbs, 1), num(avg.windDirAbs, 0), num((avg.fouling - 1) * 100, 1)});
+                 num(avg.windSpeedAbs, 1), QString() /* no mean of directions */, num((avg.fouling - 1) * 100, 1)});
 
     const QList<TableColumn> columns = {
         {QStringLiteral("Date"), 80, HAlign::Left},   {QStringLiteral("Hours\nat sea"), 60},
