@@ -56,22 +56,12 @@ void ReportCanvas::label(int x, int y, const QString& text, const EmfFont& f, co
     m_writer.resetClip();
 }
 
-void ReportCanvas::hline(int x1, int x2, int y, int width, const QColor& colour)
+void ReportCanvas::line(QPoint from, QPoint to, int width, const QColor& colour)
 {
     const uint32_t pen = m_writer.createPen(PenStyle::Solid, width, colour);
     m_writer.selectObject(pen);
-    m_writer.moveTo(QPoint(x1, y));
-    m_writer.lineTo(QPoint(x2, y));
-    m_writer.selectObject(stock::BlackPen);
-    m_writer.deleteObject(pen);
-}
-
-void ReportCanvas::vline(int x, int y1, int y2, int width, const QColor& colour)
-{
-    const uint32_t pen = m_writer.createPen(PenStyle::Solid, width, colour);
-    m_writer.selectObject(pen);
-    m_writer.moveTo(QPoint(x, y1));
-    m_writer.lineTo(QPoint(x, y2));
+    m_writer.moveTo(from);
+    m_writer.lineTo(to);
     m_writer.selectObject(stock::BlackPen);
     m_writer.deleteObject(pen);
 }

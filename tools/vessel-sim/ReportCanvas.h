@@ -28,8 +28,7 @@ public:
     // transparent, and the text drawn inside it with the given alignment.
     void label(int x, int y, const QString& text, const EmfFont& font, const QColor& colour = Qt::black,
                int boxWidth = 0, HAlign align = HAlign::Left, const QColor& background = Qt::white);
-    void hline(int x1, int x2, int y, int width = 1, const QColor& colour = Qt::black);
-    void vline(int x, int y1, int y2, int width = 1, const QColor& colour = Qt::black);
+    void line(QPoint from, QPoint to, int width = 1, const QColor& colour = Qt::black);
     void frame(const QRect& r, const QColor& colour = Qt::black);   // outline only
     void shade(const QRect& r, const QColor& colour);                 // filled, no outline
     void polyline(const QVector<QPoint>& points, int width, const QColor& colour,

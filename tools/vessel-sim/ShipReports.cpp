@@ -108,6 +108,8 @@ double distanceRun(const ShipModel& ship, TDateTime from, TDateTime to)
     return nm;
 }
 
+QString conditionText(bool laden) { return laden ? QStringLiteral("Laden") : QStringLiteral("Ballast"); }
+
 QString hullAssessment(double fouling)
 {
     const double increase = (fouling - 1) * 100;
@@ -149,14 +151,14 @@ void pageHeader(ReportCanvas& c, const QString& title, const QString& vessel, TD
             HAlign::Right);
     c.label(right - 240, 56, QStringLiteral("Page %1 of %2").arg(page).arg(pages), kLabelFont, Qt::black, 240,
             HAlign::Right);
-    c.hline(kMargin, right, 86, 2, kNavy);
+    c.line(QPoint(kMargin, 86), QPoint(right, 86), 2, kNavy);
 }
 
 void pageFooter(ReportCanvas& c, const QString& type, const QString& vessel, TDateTime written)
 {
     const int right = c.size().width() - kMargin;
     const int y = c.size().height() - 48;
-    c.hline(kMargin, right, y, 1);
+    c.line(QPoint(kMargin, y), QPoint(right, y));
     c.label(kMargin, y + 6, QStringLiteral("Orvalis on-board performance system"), kSmallFont);
     c.label(right - 400, y + 6, type + QStringLiteral(" report, ") + vessel + QStringLiteral(", written ") +
                                     dateTimeText(written),
@@ -317,7 +319,7 @@ QByteArray makeDailyReport(const ShipModel& ship, const QString& vesselName, TDa
            {{QStringLiteral("Vessel:"), vesselName},
             {QStringLiteral("Report period:"), dateText(day) + QStringLiteral(" 00:00 - 24:00")},
             {QStringLiteral("Status:"), status},
-            {QStringLiteral("Condition:"), m.laden ? QStringLiteral("Laden") : QStringLiteral("Ballast")}});
+            {QStringLiteral("Condition:"), conditionText(m.laden)}});
     const QString none = QStringLiteral("-");
     fields(c, half, 100, 150,
            {{QStringLiteral("Departure:"), shown ? dateTimeText(shown->departure) : none},
@@ -488,7 +490,7 @@ QByteArray makeVoyageReport(const ShipModel& ship, const QString& vesselName, co
             fields(c, kMargin, 100, 100,
                    {{QStringLiteral("Departure:"), dateTimeText(voyage.departure)},
                     {QStringLiteral("Arrival:"), dateTimeText(voyage.arrival)},
-                    {QStringLiteral("Condition:"), avg.laden ? QStringLiteral("Laden") : QStringLiteral("Ballast")}});
+                    {QStringLiteral("Condition:"), conditionText(avg.laden)}});
             fields(c, kMargin + col, 100, 110,
                    {{QStringLiteral("Running hours:"), num(voyage.runningHours, 1) + QStringLiteral(" h")},
                     {QStringLiteral("Distance:"), num(voyage.distance, 1) + QStringLiteral(" nm")},
@@ -563,7 +565,7 @@ QByteArray makeTrialReport(const ShipModel& ship, const QString& vesselName, TDa
            {{QStringLiteral("Vessel:"), vesselName},
             {QStringLiteral("Trial date:"), dateText(trialStart)},
             {QStringLiteral("Trial period:"), timeText(trialStart) + QStringLiteral(" - ") + timeText(written)},
-            {QStringLiteral("Condition:"), mean.laden ? QStringLiteral("Laden") : QStringLiteral("Ballast")}});
+            {QStringLiteral("Condition:"), conditionText(mean.laden)}});
     fields(c, half, 100, 150,
            {{QStringLiteral("Draft fwd / aft:"), num(runs.first().draftFwd, 2) + QStringLiteral(" / ") +
                                                      num(runs.first().draftAft, 2) + QStringLiteral(" m")},
