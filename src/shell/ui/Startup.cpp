@@ -32,6 +32,14 @@ void closeModalsAndQuit()
     QCoreApplication::exit(0);
 }
 
+// After the screenshot, dialogs that the rest of the start-up opens are closed as they appear.
+void keepClosingModals()
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, qApp, closeModalsAndQuit);
+    timer->start(50);
+}
+
 void armScreenshot()
 {
     const QString path = qEnvironmentVariable("ORV_SCREENSHOT");
@@ -46,6 +54,7 @@ void armScreenshot()
             screen->grabWindow(0).save(path, "PNG");
         g_screenshotTaken = true;
         closeModalsAndQuit();
+        keepClosingModals();
     });
 }
 
