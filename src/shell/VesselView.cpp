@@ -4,6 +4,7 @@
 
 #include "store/DM_System.h"
 #include "store/FileNames.h"
+#include "store/FilterParser.h"
 #include "store/FormatSettings.h"
 
 namespace orv {
@@ -103,7 +104,7 @@ QString LastImportText(DM_System& dm)
     Table& log = dm.Tab_ImportLog();
     if (!log.active())  // its creation failed at start and was reported then
         return kNotAvailable;
-    log.setFilter(store::fld::VesselName + QStringLiteral(" = ") + QuoteLiteral(dm.state().CurrentVesselName));
+    log.setFilter(store::fld::VesselName + QStringLiteral(" = ") + store::QuoteFilterLiteral(dm.state().CurrentVesselName));
     FilterOff off(log);
     log.setFiltered(true);
     if (log.isEmpty())
@@ -112,18 +113,10 @@ QString LastImportText(DM_System& dm)
     return DateTimeToStr(log.asDateTime(store::fld::Date));
 }
 
-QString QuoteLiteral(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 QStringList ReportFilesNewestFirst(const QString& dir, const QString& reportType)
 {
+    // Ascending name order as a user reads it: letters compare without regard to case.
     QStringList names = ListFilesNoCase(dir, reportType + QStringLiteral("*.qrp"));
-    for (QString& n : names)
-        n = n.mid(n.lastIndexOf(QLatin1Char('/')) + 1);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;

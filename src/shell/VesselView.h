@@ -44,9 +44,6 @@ bool RefreshVoyageSummaryAvailable(store::DM_System& dm);
 // of a vessel is its last one. The filter of Tab_ImportLog is off afterwards.
 QString LastImportText(store::DM_System& dm);
 
-// A filter or SQL literal: the text between single quotes, each quote inside doubled.
-QString QuoteLiteral(const QString& text);
-
 // The report files of one type ("Voyage": "Voyage*.qrp", without regard to case) in `dir`,
 // newest first: the reverse of the ascending name order.
 QStringList ReportFilesNewestFirst(const QString& dir, const QString& reportType);

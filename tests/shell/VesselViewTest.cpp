@@ -144,13 +144,6 @@ TEST_F(VesselViewTest, LastImportForAwkwardVesselNames)
     }
 }
 
-TEST(VesselView, QuoteLiteral)
-{
-    EXPECT_EQ(QuoteLiteral("Nordic"), "'Nordic'");
-    EXPECT_EQ(QuoteLiteral("O'Brien's"), "'O''Brien''s'");
-    EXPECT_EQ(QuoteLiteral(""), "''");
-}
-
 TEST(VesselView, ReportFilesNewestFirstByType)
 {
     QTemporaryDir dir;

@@ -136,14 +136,14 @@ void TestInstallation::createTrendSettings(const QString& vesselDir)
                  number("Minimum"), number("Maximum")},
                 {QStringLiteral("Description")},
                 {{QStringLiteral("ME Power"), QStringLiteral("ME Power"), QStringLiteral("kW"), true, 0.0, 20000.0}});
-    FieldDefs slots;
+    FieldDefs slotDefs;
     for (int n = 0; n < MaxPlotVariables; ++n)
-        slots << FieldDef{SlotField(n), FieldType::String, 40} << FieldDef{SlotMinField(n), FieldType::Float, 0}
+        slotDefs << FieldDef{SlotField(n), FieldType::String, 40} << FieldDef{SlotMinField(n), FieldType::Float, 0}
               << FieldDef{SlotMaxField(n), FieldType::Float, 0} << FieldDef{SlotColorField(n), FieldType::String, 20};
     createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_LongTrendPlotConfig")).fileName,
-                slots + FieldDefs{{QStringLiteral("TimeRecentMonths"), FieldType::SmallInt, 0}}, {}, {{}});
+                slotDefs + FieldDefs{{QStringLiteral("TimeRecentMonths"), FieldType::SmallInt, 0}}, {}, {{}});
     createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_LoggingHistoryConfig")).fileName,
-                slots + FieldDefs{{QStringLiteral("TimeRecentDays"), FieldType::SmallInt, 0}}, {}, {{}});
+                slotDefs + FieldDefs{{QStringLiteral("TimeRecentDays"), FieldType::SmallInt, 0}}, {}, {{}});
     createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_VarConfig")).fileName,
                 {text("Name"), text("InstUnit"), number("InstMin"), number("InstMax")}, {QStringLiteral("Name")},
                 {{QStringLiteral("Ballast"), QStringLiteral("t"), 0.0, 100.0}});
