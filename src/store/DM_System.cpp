@@ -115,33 +115,29 @@ void DM_System::DM_SystemCreate()
     m_sessionVessel->setNetFileDir(s.VesselDatabaseDir);
     m_sessionVessel->setPrivateDir(vesselPrivate);
 
-    // 8. The vessel registry.
-    if (FileExistsNoCase(s.ProgramDatabaseDir + QStringLiteral("ORVOfficeConfigTab_Vessels.DB"))) {
-        OpenTableWithRepair(*m_vessels);
-    } else {
-        try {
-            CreateVesselsTable();
-        } catch (const std::exception& e) {
-            Prompts::instance().error(QStringLiteral("An error occured during creation of vessel data tables : ")
-                                      + ErrorMessage(e));
-        }
-    }
-
-    // 9. The import log.
-    if (FileExistsNoCase(s.ProgramDatabaseDir + QStringLiteral("ORVOfficeDataTab_ImportLog.DB"))) {
-        OpenTableWithRepair(*m_importLog);
-    } else {
-        try {
-            CreateImportLogTable();
-        } catch (const std::exception& e) {
-            Prompts::instance().error(QStringLiteral("An error occured during creation of ImportLog data tables : ")
-                                      + ErrorMessage(e));
-        }
-    }
+    // 8., 9. The vessel registry and the import log, created when missing.
+    openOrCreate(*m_vessels, QStringLiteral("ORVOfficeConfigTab_Vessels.DB"), &DM_System::CreateVesselsTable,
+                 QStringLiteral("An error occured during creation of vessel data tables : "));
+    openOrCreate(*m_importLog, QStringLiteral("ORVOfficeDataTab_ImportLog.DB"), &DM_System::CreateImportLogTable,
+                 QStringLiteral("An error occured during creation of ImportLog data tables : "));
 
     // 10. Display units and voyage summary settings; never created by the program.
     OpenTableWithRepair(*m_units);
     OpenTableWithRepair(*m_voyageSummaryConfig);
+}
+
+void DM_System::openOrCreate(Table& table, const QString& fileName, void (DM_System::*create)(),
+                             const QString& failureText)
+{
+    if (FileExistsNoCase(m_state.ProgramDatabaseDir + fileName)) {
+        OpenTableWithRepair(table);
+        return;
+    }
+    try {
+        (this->*create)();
+    } catch (const std::exception& e) {
+        Prompts::instance().error(failureText + ErrorMessage(e));  // the start goes on
+    }
 }
 
 void DM_System::OpenTableWithRepair(Table& table)

@@ -17,6 +17,18 @@ using orv::test::TestInstallation;
 
 namespace {
 
+void expectTrend(const TrendAvailability& a, const TrendAvailability& e)
+{
+    EXPECT_EQ(a.available, e.available);
+    EXPECT_EQ(a.fromText, e.fromText);
+    EXPECT_EQ(a.toText, e.toText);
+    EXPECT_EQ(a.toColour, e.toColour);
+    EXPECT_EQ(a.captionsVisible, e.captionsVisible);
+    EXPECT_EQ(a.setupEnabled, e.setupEnabled);
+    EXPECT_EQ(a.printEnabled, e.printEnabled);
+    EXPECT_EQ(a.panelCaption, e.panelCaption);
+}
+
 class VesselViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,15 +59,8 @@ TEST_F(VesselViewTest, LongTrendMissingOrEmpty)
     for (bool withFile : {false, true}) {
         if (withFile)
             TestInstallation::createLongTrend(folder, {});
-        const TrendAvailability lt = LongTrendAvailability(dm);
-        EXPECT_FALSE(lt.available);
-        EXPECT_EQ(lt.fromText, "");
-        EXPECT_EQ(lt.toText, "No Long Trend Data available");
-        EXPECT_EQ(lt.toColour, LabelColour::Red);
-        EXPECT_FALSE(lt.captionsVisible);
-        EXPECT_FALSE(lt.setupEnabled);
-        EXPECT_FALSE(lt.printEnabled);
-        EXPECT_EQ(lt.panelCaption, "NO DATA AVAILABLE");
+        expectTrend(LongTrendAvailability(dm), {false, "", "No Long Trend Data available", LabelColour::Red, false,
+                                                false, false, "NO DATA AVAILABLE"});
         EXPECT_FALSE(dm.Tab_LongTrendConfig().active());
     }
 }
@@ -64,15 +69,8 @@ TEST_F(VesselViewTest, LongTrendWithRecords)
 {
     TestInstallation::createLongTrend(folder, {EncodeDate(2024, 6, 20), EncodeDate(2023, 3, 5), EncodeDate(2023, 9, 1)});
     TestInstallation::createTrendSettings(folder);
-    const TrendAvailability lt = LongTrendAvailability(dm);
-    EXPECT_TRUE(lt.available);
-    EXPECT_EQ(lt.fromText, "05 March 2023");
-    EXPECT_EQ(lt.toText, "20 June 2024");
-    EXPECT_EQ(lt.toColour, LabelColour::Normal);
-    EXPECT_TRUE(lt.captionsVisible);
-    EXPECT_TRUE(lt.setupEnabled);
-    EXPECT_TRUE(lt.printEnabled);
-    EXPECT_EQ(lt.panelCaption, "");
+    expectTrend(LongTrendAvailability(dm),
+                {true, "05 March 2023", "20 June 2024", LabelColour::Normal, true, true, true, ""});
     EXPECT_TRUE(dm.Tab_LongTrendConfig().active());
     EXPECT_TRUE(dm.Tab_LongTrendPlotConfig().active());
     EXPECT_TRUE(dm.Tab_VarConfig().active());
@@ -81,24 +79,16 @@ TEST_F(VesselViewTest, LongTrendWithRecords)
 TEST_F(VesselViewTest, ShortTrendWithAndWithoutRecords)
 {
     TestInstallation::createLoggingHistory(folder, {});
-    TrendAvailability st = ShortTrendAvailability(dm);
-    EXPECT_FALSE(st.available);
-    EXPECT_EQ(st.toText, "No Short Trend Data available");
-    EXPECT_EQ(st.toColour, LabelColour::Red);
-    EXPECT_FALSE(st.setupEnabled);
+    expectTrend(ShortTrendAvailability(dm),
+                {false, "", "No Short Trend Data available", LabelColour::Red, false, false, false, ""});
 
     useVessel("Nordic Star", folder);  // closes the vessel tables
     TestInstallation::createLoggingHistory(
         folder, {EncodeDateTime(2024, 2, 1, 8, 5, 9), EncodeDateTime(2024, 2, 3, 17, 30, 0)});
     TestInstallation::createTrendSettings(folder);
-    st = ShortTrendAvailability(dm);
-    EXPECT_TRUE(st.available);
-    EXPECT_EQ(st.fromText, "08:05:09   01 February 2024");
-    EXPECT_EQ(st.toText, "17:30:00   03 February 2024");
-    EXPECT_EQ(st.toColour, LabelColour::Normal);
-    EXPECT_TRUE(st.captionsVisible);
-    EXPECT_TRUE(st.setupEnabled);
-    EXPECT_FALSE(st.printEnabled);  // only a plot enables its print
+    // Only a plot enables the short trend print.
+    expectTrend(ShortTrendAvailability(dm), {true, "08:05:09   01 February 2024", "17:30:00   03 February 2024",
+                                             LabelColour::Normal, true, true, false, ""});
     EXPECT_TRUE(dm.Tab_LoggingHistoryConfig().active());
     EXPECT_TRUE(dm.Tab_VarConfig().active());
 }
