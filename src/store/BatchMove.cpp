@@ -103,13 +103,14 @@ void BatchMove::Execute()
     const QString where = filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.where;
 
     if (!ss.isParadoxCopy() && &ss != &ds && sameStorage(sf, df)) {
+        ss.releaseAllStatements();
         ds.releaseAllStatements();
         sql::Stmt attach(ds.db(), QStringLiteral("ATTACH DATABASE ? AS orv_src"), ds.path());
         attach.bind(1, ss.path());
         attach.step();
         attach.finalize();
         try {
-            TableStorage::WriteTransaction tx(ds, true);
+            TableStorage::WriteTransaction tx(ds, true, true);
             sql::Stmt ins(ds.db(),
                           QStringLiteral("INSERT INTO main.orv_data(%1) SELECT %2 FROM orv_src.orv_data%3%4")
                               .arg(ds.columnList(), ss.columnList(), where, order),

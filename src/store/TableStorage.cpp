@@ -534,13 +534,13 @@ sql::Stmt& TableStorage::cached(const QString& sqlText)
     return *m_cache.back().second;
 }
 
-TableStorage::WriteTransaction::WriteTransaction(TableStorage& s, bool fullSync) : m_s(s)
+TableStorage::WriteTransaction::WriteTransaction(TableStorage& s, bool fullSync, bool deferred) : m_s(s)
 {
     if (!s.m_writable)
         throw EngineError(QStringLiteral("table %1 cannot be written (read-only file or folder)").arg(s.m_path));
     s.releaseAllStatements();
     s.setSynchronous(fullSync);
-    sql::exec(s.m_db, QStringLiteral("BEGIN IMMEDIATE"), s.m_path);
+    sql::exec(s.m_db, deferred ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), s.m_path);
 }
 
 TableStorage::WriteTransaction::~WriteTransaction()

@@ -81,11 +81,12 @@ public:
     void removeUser(StorageUser* u);
     void releaseAllStatements();
 
-    // A write transaction: releases every cursor's statements, sets the sync level, BEGIN IMMEDIATE.
+    // A write transaction: releases every cursor's statements, sets the sync level, BEGIN IMMEDIATE
+    // (deferred with `deferred`: with an attached source, whose file must not be locked for writing).
     // commit() ends it and counts a change; the destructor rolls back when commit was not reached.
     class WriteTransaction {
     public:
-        WriteTransaction(TableStorage& s, bool fullSync);
+        WriteTransaction(TableStorage& s, bool fullSync, bool deferred = false);
         ~WriteTransaction();
         void commit();
 
