@@ -71,7 +71,7 @@ int tableInfo(const QString& path)
     text += QStringLiteral("fields: %1\n").arg(s.fields.size());
     for (qsizetype i = 0; i < s.fields.size(); ++i) {
         const FieldDef& f = s.fields[i];
-        text += QStringLiteral("  %1. %2: %3(%4)\n").arg(i + 1).arg(f.name, fieldTypeName(f.type)).arg(f.size);
+        text += QStringLiteral("%1. %2: %3(%4)\n").arg(i + 1, 3).arg(f.name, fieldTypeName(f.type)).arg(f.size);
     }
     text += QStringLiteral("key: %1\n").arg(s.key.isEmpty() ? QStringLiteral("(none)") : s.key.join(QStringLiteral(", ")));
     writeOut(text.toUtf8());

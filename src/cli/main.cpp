@@ -1,8 +1,9 @@
-// The `orvalis` command-line tool: `orvalis VERB ARGS...`; each verb is one function.
+// The `orvalis` command-line tool: `orvalis VERB ARGS...`. Each verb is one function in the table
+// below; it returns the exit code (0 success, 1 failure, 2 wrong arguments) and reports a failure
+// in one line on stderr.
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
-#include <cstring>
 
 #include "cli/TableCommands.h"
 
@@ -11,19 +12,18 @@ namespace {
 struct Verb {
     const char* name;
     int (*run)(const QStringList& args);
-    const char* usage;
 };
 
 const Verb kVerbs[] = {
-    {"table", orv::cli::runTableCommand, "table info FILE | table dump FILE"},
+    {"table", orv::cli::runTableCommand},  // table info FILE | table dump FILE
 };
 
-int usage()
+QString verbList()
 {
-    std::fprintf(stderr, "usage: orvalis VERB ARGS...\n");
+    QStringList names;
     for (const Verb& v : kVerbs)
-        std::fprintf(stderr, "  orvalis %s\n", v.usage);
-    return 2;
+        names << QLatin1String(v.name);
+    return names.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -32,11 +32,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty())
-        return usage();
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: orvalis VERB ARGS... (verbs: %s)\n", qPrintable(verbList()));
+        return 2;
+    }
     for (const Verb& v : kVerbs)
         if (args[0] == QLatin1String(v.name))
             return v.run(args.mid(1));
-    std::fprintf(stderr, "orvalis: unknown verb '%s'\n", args[0].toLocal8Bit().constData());
-    return usage();
+    std::fprintf(stderr, "orvalis: unknown verb '%s' (verbs: %s)\n", qPrintable(args[0]), qPrintable(verbList()));
+    return 2;
 }

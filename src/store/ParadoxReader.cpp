@@ -31,7 +31,7 @@ struct ChainBlock {
     quint32 records;
 };
 
-constexpr qint64 kReadChunk = 1 << 20;  // consecutive blocks are read in pieces of about 1 MiB
+constexpr qint64 kReadChunk = 1 << 17;  // consecutive blocks are read in pieces of 128 KiB (stay in the cache)
 constexpr quint32 kMaxBlobLength = 0xFFFFu * quint32(kMbBlockSize);
 
 int versionFromId(uchar id)
