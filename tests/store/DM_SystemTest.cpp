@@ -16,19 +16,6 @@ using orv::test::PromptKind;
 using orv::test::ScriptedPrompts;
 using orv::test::TestInstallation;
 
-namespace {
-
-const QString kRebuildTail = QStringLiteral(".\n\nA table rebuild will now be performed.");
-
-QString repairMessagePrefix() { return QStringLiteral("The error : "); }
-
-QString repairMessageMiddle(const QString& path)
-{
-    return QStringLiteral("\n occured while trying to activate table \n") + path + kRebuildTail;
-}
-
-}  // namespace
-
 TEST(DM_System, FirstRunCreatesRegistryAndImportLog)
 {
     TestInstallation inst;
@@ -162,12 +149,19 @@ TEST(DM_System, MissingUnitsTableIsReportedRepairedAndOpenedOnceMore)
     EXPECT_THROW(dm.DM_SystemCreate(), EngineError);
 
     const QString path = inst.programDbDir() + "ORVOfficeConfigTab_Units.DB";
+    QString engineMessage;  // what the engine says when the table is opened
+    try {
+        Session session("ORV_TestOpen");
+        Table(&session, kProgramAlias, "ORVOfficeConfigTab_Units.DB").Open();
+    } catch (const EngineError& e) {
+        engineMessage = e.message();
+    }
+    ASSERT_FALSE(engineMessage.isEmpty());
     ASSERT_EQ(prompts.calls().size(), 1);
     EXPECT_EQ(prompts.calls().first().kind, PromptKind::Error);
-    const QString text = prompts.calls().first().text;
-    EXPECT_TRUE(text.startsWith(repairMessagePrefix())) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(repairMessageMiddle(path))) << text.toStdString();
-    EXPECT_GT(text.size(), repairMessagePrefix().size() + repairMessageMiddle(path).size());
+    EXPECT_EQ(prompts.calls().first().text,
+              "The error : " + engineMessage + "\n occured while trying to activate table \n" + path
+                  + ".\n\nA table rebuild will now be performed.");
     EXPECT_EQ(repaired, QStringList{path});
     EXPECT_FALSE(dm.Tab_Units().active());
 }
@@ -198,7 +192,7 @@ TEST(DM_System, CreationFailuresAreReportedAndTheStartGoesOn)
     EXPECT_TRUE(errors[0].startsWith("An error occured during creation of vessel data tables : ")) << errors[0].toStdString();
     EXPECT_GT(errors[0].size(), QString("An error occured during creation of vessel data tables : ").size());
     EXPECT_TRUE(errors[1].startsWith("An error occured during creation of ImportLog data tables : ")) << errors[1].toStdString();
-    EXPECT_TRUE(errors[2].startsWith(repairMessagePrefix()));
+    EXPECT_TRUE(errors[2].startsWith("The error : "));
 }
 
 TEST(DM_System, CloseVesselTablesLeavesTheVoyageSummaryOpen)
