@@ -9,6 +9,8 @@
 #include "store/CsvDump.h"
 #include "store/EngineError.h"
 #include "store/Paradox.h"
+#include "store/Table.h"
+#include "store/TableStorage.h"
 
 namespace orv::cli {
 
@@ -43,12 +45,36 @@ TableSource openParadox(const QString& path)
     return s;
 }
 
+// A table of the engine's own format (accumulated trend tables, the registry), read-only.
+TableSource openNative(const QString& path)
+{
+    auto table = std::make_shared<Table>(nullptr, QString(), path);
+    table->setReadOnly(true);
+    table->Open();
+    TableSource s;
+    s.format = QStringLiteral("native");
+    s.recordCount = table->RecordCount();
+    s.fields = table->fields();
+    s.key = table->primaryKey();
+    table->First();
+    s.next = [table](Record& rec) {
+        if (table->eof())
+            return false;
+        rec = table->currentRecord();
+        table->Next();
+        return true;
+    };
+    return s;
+}
+
 TableSource openSource(const QString& path)
 {
     if (!QFileInfo::exists(path))
         throw TableNotFoundError(QStringLiteral("table not found: %1").arg(path));
     if (ParadoxReader::looksLikeParadox(path))
         return openParadox(path);
+    if (TableStorage::sniff(path) == TableStorage::FileKind::Native)
+        return openNative(path);
     throw DamagedTableError(QStringLiteral("damaged table: %1: not a Paradox table").arg(QFileInfo(path).fileName()));
 }
 

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "cli/DemoCommands.h"
+#include "cli/ImportCommands.h"
 #include "cli/TableCommands.h"
 
 namespace {
@@ -16,6 +18,9 @@ struct Verb {
 
 const Verb kVerbs[] = {
     {"table", orv::cli::runTableCommand},  // table info FILE | table dump FILE
+    {"demo", orv::cli::runDemoCommand},    // demo package ...
+    {"import", orv::cli::runImportCommand},        // import --vessel NAME [PACKAGE]
+    {"retention", orv::cli::runRetentionCommand},  // retention --vessel NAME
 };
 
 QString verbList()

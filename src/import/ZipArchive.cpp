@@ -75,6 +75,20 @@ ZipResult entryErrorCode(int zipError)
     }
 }
 
+ZipArchive::FreeSpaceProbe& freeSpaceProbe()
+{
+    static ZipArchive::FreeSpaceProbe probe;
+    return probe;
+}
+
+qint64 freeBytes(const QString& folder)
+{
+    if (freeSpaceProbe())
+        return freeSpaceProbe()(folder);
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : -1;
+}
+
 ZipResult writeErrorCode(int err) { return err == ENOSPC || err == EDQUOT ? ZipResult::DiskFull : ZipResult::WriteError; }
 
 }  // namespace
@@ -100,6 +114,8 @@ QString ZipArchive::flatName(const QString& entryName)
         return QString();
     return name;
 }
+
+void ZipArchive::setFreeSpaceProbe(FreeSpaceProbe probe) { freeSpaceProbe() = std::move(probe); }
 
 bool ZipArchive::maskMatches(const QString& mask, const QString& fileName)
 {
@@ -285,11 +301,11 @@ ZipResult ZipArchive::extract(const QStringList& masks, const QString& folder)
     const QString target = QDir::cleanPath(folder.isEmpty() ? QStringLiteral(".") : folder) + u'/';
     if (!QDir().mkpath(target))
         return fail(ZipResult::WriteError, target);
-    const QStorageInfo storage(target);
-    if (storage.isValid() && storage.isReady() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < total) {
+    const qint64 free = freeBytes(target);
+    if (free >= 0 && free < total) {
         const QLocale c = QLocale::c();
         return fail(ZipResult::DiskFull, QDir::cleanPath(target),
-                    QStringLiteral("%1 needed, %2 free").arg(c.formattedDataSize(total), c.formattedDataSize(storage.bytesAvailable())));
+                    QStringLiteral("%1 needed, %2 free").arg(c.formattedDataSize(total), c.formattedDataSize(free)));
     }
 
     // Replacing a file whose name differs only in case replaces that file, not a second one beside it.

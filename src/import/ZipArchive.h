@@ -76,6 +76,11 @@ public:
     // Wildcard match of a mask against a file name, without regard to case.
     static bool maskMatches(const QString& mask, const QString& fileName);
 
+    // The free bytes of a folder, as the extraction checks them before it writes anything (-1:
+    // unknown). The file system's figure unless replaced (tests simulate a small disk with it).
+    using FreeSpaceProbe = std::function<qint64(const QString& folder)>;
+    static void setFreeSpaceProbe(FreeSpaceProbe probe);  // empty: the file system's figure
+
 private:
     ZipResult open();
     ZipResult openArchive();

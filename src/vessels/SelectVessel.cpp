@@ -48,6 +48,4 @@ void SwitchToSelectedVessel(DM_System& dm, VesselWindow& window)
     window.PreviewFirstReport();
 }
 
-void AutoImportPackages(DM_System&, VesselWindow&) {}
-
 }  // namespace orv

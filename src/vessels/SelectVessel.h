@@ -3,6 +3,7 @@
 #pragma once
 #include <QString>
 
+#include "import/ImportData.h"
 #include "store/EngineError.h"
 
 namespace orv::store {
@@ -22,17 +23,16 @@ public:
 // Throws VesselFolderMissingError unless `folder` is an existing directory.
 void CheckVesselFolder(const QString& folder);
 
-// The main window as the switch drives it.
-class VesselWindow {
+// The main window as the switch drives it; also what the automatic import reports to
+// (Lbl_Status, ProgressBar_Import, RefreshVesselView).
+class VesselWindow : public ImportMonitor {
 public:
-    virtual ~VesselWindow() = default;
     // Panel_Reports shown, Panel_LT and Panel_LH hidden, Panel_Preview shown; the import and
     // import log actions enabled.
     virtual void ShowVesselPanels() = 0;
     // Points the report list at the folder (a full path without trailing "/") and selects the
     // "Voyage" tab; throws VesselFolderMissingError for a missing folder.
     virtual void ShowReportFolder(const QString& folder) = 0;
-    virtual void RefreshVesselView() = 0;
     // ProgressBar_Import and Lbl_Status, shown only while the automatic import runs.
     virtual void SetImportProgressVisible(bool visible) = 0;
     // When the report list holds a file: selects the first, runs the list's click handler and
@@ -46,9 +46,5 @@ bool VesselRegistryEmpty(store::DM_System& dm);
 // Makes the current record of Tab_Vessels the current vessel. An error ends the switch where it
 // happens (a missing vessel folder: after the panels were shown, before the refresh).
 void SwitchToSelectedVessel(store::DM_System& dm, VesselWindow& window);
-
-// The automatic import of the current vessel's new data packages. Imports nothing yet: the
-// package import fills it in.
-void AutoImportPackages(store::DM_System& dm, VesselWindow& window);
 
 }  // namespace orv

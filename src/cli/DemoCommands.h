@@ -1,0 +1,12 @@
+// `orvalis demo ...`: demo data from the vessel simulator.
+#pragma once
+#include <QStringList>
+
+namespace orv::cli {
+
+// demo package --vessel NAME --out DIR [--start yyyy-mm-dd[Thh:mm]] [--count N] [--interval-days D]
+//              [--full] [--period SECONDS] [--reports-per-day N] [--no-long-trend] [--no-short-trend]
+//              [--damage truncated|crc|increment|hostile] [--damaged-package I] [--seed N]
+int runDemoCommand(const QStringList& args);
+
+}  // namespace orv::cli

@@ -1,0 +1,135 @@
+#include "cli/ImportCommands.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+#include "import/ImportData.h"
+#include "import/Retention.h"
+#include "shell/ErrorHandler.h"
+#include "store/DM_System.h"
+#include "store/FileNames.h"
+#include "vessels/SelectVessel.h"
+
+namespace orv::cli {
+
+using store::DM_System;
+
+namespace {
+
+void print(const QString& line) { std::printf("%s\n", line.toUtf8().constData()); std::fflush(stdout); }
+
+// Status texts on standard output, each change once.
+class ConsoleMonitor : public ImportMonitor {
+public:
+    void SetImportStatus(const QString& text) override
+    {
+        if (text != m_last)
+            print(text);
+        m_last = text;
+    }
+    void RefreshVesselView() override {}
+
+private:
+    QString m_last;
+};
+
+struct VesselArgs {
+    QString vessel;
+    QStringList rest;
+};
+
+bool parseVesselArgs(const QStringList& args, VesselArgs& out)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--vessel") && i + 1 < args.size())
+            out.vessel = args[++i];
+        else if (args[i].startsWith(QLatin1String("--")))
+            return false;
+        else
+            out.rest << args[i];
+    }
+    return !out.vessel.isEmpty();
+}
+
+// The data module on the configured installation, with the vessel made the current vessel as the
+// vessel selection does (without its automatic import).
+void openVessel(DM_System& dm, const QString& vessel)
+{
+    dm.DM_SystemCreate();
+    store::Table& vessels = dm.Tab_Vessels();
+    dm.OpenTableWithRepair(vessels);
+    if (!vessels.FindKey({vessel}))
+        throw OrvError(QStringLiteral("the vessel '%1' is not registered").arg(vessel));
+    store::ProgramState& s = dm.state();
+    dm.Session_ORVOfficeVessel().Close();
+    s.CurrentVesselName = vessels.asString(store::fld::VesselName);
+    const QString target = vessels.asString(store::fld::TargetDirName);
+    CheckVesselFolder(target);
+    dm.Session_ORVOfficeVessel().ModifyAlias(store::kVesselAlias, QStringLiteral("PATH"), target);
+    s.VesselDatabaseDir = IncludeTrailingSlash(target);
+}
+
+QString programDir()
+{
+    return QFileInfo(store::AliasRegistry::defaultConfigPath()).absolutePath();
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "orvalis: %s\n", message.toUtf8().constData());
+    return 1;
+}
+
+}  // namespace
+
+int runImportCommand(const QStringList& args)
+{
+    VesselArgs a;
+    if (!parseVesselArgs(args, a) || a.rest.size() > 1) {
+        std::fprintf(stderr, "usage: orvalis import --vessel NAME [PACKAGE]\n");
+        return 2;
+    }
+    try {
+        DM_System dm(programDir());
+        openVessel(dm, a.vessel);
+        ConsoleMonitor monitor;
+        if (a.rest.isEmpty()) {
+            dm.state().AutoImportCount = 0;
+            const int unzipped = AutoImportPackages(dm, monitor);
+            const int found = dm.state().AutoImportCount;
+            print(QStringLiteral("Packages found: %1, imported: %2").arg(found).arg(unzipped));
+            return unzipped == found ? 0 : 1;
+        }
+        const QString package = QFileInfo(a.rest[0]).absoluteFilePath();
+        StorePackageChoice(dm, package);
+        const PackageImport r = ManualImportPackage(dm, package, monitor);
+        if (!r.extracted)
+            return 1;
+        print(QStringLiteral("Reports: ") + QString::number(r.newReports) + QStringLiteral("  reports."));
+        print(QStringLiteral("Long Trend: ") + QString::number(r.longTrendCount) + QStringLiteral("  records."));
+        print(QStringLiteral("Short Trend: ") + QString::number(r.shortTrendCount) + QStringLiteral("  records."));
+        return 0;
+    } catch (const std::exception& e) {
+        return fail(ErrorMessage(e));
+    }
+}
+
+int runRetentionCommand(const QStringList& args)
+{
+    VesselArgs a;
+    if (!parseVesselArgs(args, a) || !a.rest.isEmpty()) {
+        std::fprintf(stderr, "usage: orvalis retention --vessel NAME\n");
+        return 2;
+    }
+    try {
+        DM_System dm(programDir());
+        openVessel(dm, a.vessel);
+        ApplyRetention(dm);
+        print(QStringLiteral("Retention applied to %1.").arg(a.vessel));
+        return 0;
+    } catch (const std::exception& e) {
+        return fail(ErrorMessage(e));
+    }
+}
+
+}  // namespace orv::cli

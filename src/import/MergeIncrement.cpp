@@ -1,0 +1,166 @@
+#include "import/MergeIncrement.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "shell/ErrorHandler.h"
+#include "store/DM_System.h"
+#include "store/FileNames.h"
+#include "store/FilterParser.h"
+#include "store/FormatSettings.h"
+#include "store/Table.h"
+
+namespace orv {
+
+using store::DM_System;
+using store::Table;
+
+namespace {
+
+const QString kLiteralPattern = QStringLiteral("dd.mm.yyyy hh:nn:ss.zzz");
+constexpr TDateTime kOneMs = 1.0 / kMsPerDay;
+
+bool isFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() && !fi.isDir();
+}
+
+// Reads a package table whole and leaves it in the engine's own format at its place, so that a
+// damaged table is found before it replaces anything.
+void checkPackageTable(const QString& path)
+{
+    try {
+        Table t(nullptr, QString(), path);
+        t.Open();
+        t.Close();
+    } catch (const std::exception& e) {
+        throw PackageTableError(QStringLiteral("The table %1 of the package cannot be read: %2")
+                                    .arg(QFileInfo(path).fileName(), ErrorMessage(e)));
+    }
+}
+
+// Puts a package table in the accumulated table's place. The accumulated table is closed first;
+// when the file cannot be replaced the old table stays, as it was.
+int replaceAccumulated(DM_System& dm, const QString& packagePath, const QString& accumulatedPath, Table& accumulated)
+{
+    accumulated.Close();
+    checkPackageTable(packagePath);
+    // A rollback journal left by an interrupted change of the old file must not be played back
+    // into the new one.
+    QFile::remove(accumulatedPath + QStringLiteral("-journal"));
+    // One rename replaces the old file: there is no moment without an accumulated table.
+    std::rename(QFile::encodeName(packagePath).constData(), QFile::encodeName(accumulatedPath).constData());
+    dm.OpenTableWithRepair(accumulated);
+    return accumulated.RecordCount();
+}
+
+// The filter that selects the records whose key is later than `last`. Written to the millisecond
+// (the resolution of the stored time stamps) and checked by reading it back, so that the record
+// carrying the last key itself is never selected again.
+QString laterThanFilter(const QString& keyField, TDateTime last)
+{
+    const QString field = QLatin1Char('[') + keyField + QLatin1Char(']');
+    QString literal = FormatDateTime(kLiteralPattern, last);
+    TDateTime read = 0;
+    if (!TryStrToDateTimeLiteral(literal, read))
+        throw OrvError(QStringLiteral("The key %1 of the accumulated table cannot be written as a filter literal.").arg(literal));
+    if (read == last)
+        return field + QStringLiteral(" > ") + store::QuoteFilterLiteral(literal);
+    if (read < last) {
+        literal = FormatDateTime(kLiteralPattern, read + kOneMs);
+        if (!TryStrToDateTimeLiteral(literal, read) || read <= last)
+            throw OrvError(QStringLiteral("The key %1 of the accumulated table cannot be written as a filter literal.").arg(literal));
+    }
+    return field + QStringLiteral(" >= ") + store::QuoteFilterLiteral(literal);
+}
+
+// Appends the increment's records later than the accumulated table's last key; returns their number.
+int appendLaterRecords(DM_System& dm, const QString& keyField, Table& accumulated, Table& increment)
+{
+    if (increment.isEmpty())
+        return 0;
+    accumulated.Last();
+    const TDateTime accumulatedLast = accumulated.asDateTime(keyField);  // 0 for an empty table
+    increment.Last();
+    if (increment.asDateTime(keyField) <= accumulatedLast)
+        return 0;
+    increment.setFilter(laterThanFilter(keyField, accumulatedLast));
+    increment.setFiltered(true);
+    store::BatchMove& move = dm.BatchMove_Import();
+    move.setSource(&increment);
+    move.setDestination(&accumulated);
+    move.Execute();
+    increment.setFiltered(false);
+    return move.movedCount();
+}
+
+}  // namespace
+
+const TrendDataSet& LongTrendDataSet()
+{
+    static const TrendDataSet set{QStringLiteral("ORVDataTab_LongTrend.DB"), QStringLiteral("ORVDataTab_LongTrend_Inc.DB"),
+                                  QStringLiteral("ORVOfficeTab_LongTrend.DB"), store::fld::LogDate,
+                                  QStringLiteral("Tab_LongTrendData"), QStringLiteral("Tab_LongTrend_Inc")};
+    return set;
+}
+
+const TrendDataSet& ShortTrendDataSet()
+{
+    static const TrendDataSet set{QStringLiteral("ORVDataTab_LoggingHistory.DB"),
+                                  QStringLiteral("ORVDataTab_LoggingHistory_Inc.DB"),
+                                  QStringLiteral("ORVOfficeTab_LoggingHistory.DB"), store::fld::LogTime,
+                                  QStringLiteral("Tab_LoggingHistory"), QStringLiteral("Tab_LoggingHistory_Inc")};
+    return set;
+}
+
+int MergeIncrement(DM_System& dm, const QString& FullTableFile, const QString& IncrementFile,
+                   const QString& AccumulatedFile, const QString& KeyField, Table& AccumulatedTable, Table& IncrementTable)
+{
+    const QString dir = dm.state().VesselDatabaseDir;
+    const QString fullPath = ResolveFileNoCase(dir, FullTableFile);
+    const QString incrementPath = ResolveFileNoCase(dir, IncrementFile);
+    const QString accumulatedPath = ResolveFileNoCase(dir, AccumulatedFile);
+
+    // 1. A full table replaces the accumulated table; the increment, if any, is left to the clean-up.
+    if (isFile(fullPath))
+        return replaceAccumulated(dm, fullPath, accumulatedPath, AccumulatedTable);
+
+    // 3. Neither file.
+    if (!isFile(incrementPath))
+        return 0;
+
+    // 2.1 The first increment becomes the accumulated table.
+    if (!isFile(accumulatedPath))
+        return replaceAccumulated(dm, incrementPath, accumulatedPath, AccumulatedTable);
+
+    // 2.2 Append what is new. The increment is a file of the package: a damaged one is named, not repaired.
+    IncrementTable.Close();
+    try {
+        IncrementTable.Open();
+    } catch (const std::exception& e) {
+        throw PackageTableError(QStringLiteral("The table %1 of the package cannot be read: %2")
+                                    .arg(QFileInfo(incrementPath).fileName(), ErrorMessage(e)));
+    }
+    int count = 0;
+    try {
+        dm.OpenTableWithRepair(AccumulatedTable);
+        count = appendLaterRecords(dm, KeyField, AccumulatedTable, IncrementTable);
+    } catch (...) {
+        IncrementTable.setFiltered(false);
+        IncrementTable.Close();
+        throw;
+    }
+    IncrementTable.Close();
+    QFile::remove(incrementPath);
+    return count;
+}
+
+int MergeIncrement(DM_System& dm, const TrendDataSet& set)
+{
+    return MergeIncrement(dm, set.FullTableFile, set.IncrementFile, set.AccumulatedFile, set.KeyField,
+                          dm.table(set.AccumulatedTable), dm.table(set.IncrementTable));
+}
+
+}  // namespace orv

@@ -1,0 +1,191 @@
+#include "VesselTables.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "VesselCatalogue.h"
+#include "store/Paradox.h"
+#include "store/Schemas.h"
+
+namespace orv::sim {
+
+using store::FieldDef;
+using store::FieldDefs;
+using store::FieldType;
+using store::Record;
+
+namespace {
+
+FieldDef text(const QString& name, int size = 40) { return {name, FieldType::String, size}; }
+FieldDef number(const QString& name) { return {name, FieldType::Float, 0}; }
+FieldDef flag(const QString& name) { return {name, FieldType::Bool, 0}; }
+FieldDef smallInt(const QString& name) { return {name, FieldType::SmallInt, 0}; }
+FieldDef dateTime(const QString& name) { return {name, FieldType::DateTime, 0}; }
+
+const VariableDef* variableNamed(const QString& name)
+{
+    for (const VariableDef& v : loggedVariables())
+        if (v.name == name)
+            return &v;
+    return nullptr;
+}
+
+// The four plotSlots of a plot settings row: variable, limits and colour text.
+struct Slot {
+    const char* variable;
+    double minimum;
+    double maximum;
+    const char* colour;
+};
+
+TableData plotSettings(const QString& fileName, const QList<Slot>& plotSlots, const FieldDefs& periodFields,
+                       const Record& periodValues)
+{
+    TableData t;
+    t.fileName = fileName;
+    Record row;
+    for (int n = 0; n < store::MaxPlotVariables; ++n) {
+        t.fields << text(store::SlotField(n)) << number(store::SlotMinField(n)) << number(store::SlotMaxField(n))
+                 << text(store::SlotColorField(n), 20);
+        if (n < plotSlots.size())
+            row << QString::fromLatin1(plotSlots[n].variable) << plotSlots[n].minimum << plotSlots[n].maximum
+                << QString::fromLatin1(plotSlots[n].colour);
+        else
+            row << QString() << 0.0 << 0.0 << QStringLiteral("clBlack");
+    }
+    t.fields << periodFields << flag(QStringLiteral("TimeAll")) << flag(QStringLiteral("TimeRecent"))
+             << flag(QStringLiteral("DateTimePeriod"));
+    row << periodValues << false << true << false;
+    t.records << row;
+    return t;
+}
+
+}  // namespace
+
+TableData longTrendTable(const ShipModel& ship, TDateTime from, TDateTime to, const QString& fileName)
+{
+    TableData t;
+    t.fileName = fileName;
+    t.keyFieldCount = 1;
+    t.fields << dateTime(store::fld::LogDate);
+    for (const VariableDef& v : loggedVariables())
+        t.fields << number(v.longField);
+    for (TDateTime day = std::ceil(from); day < to; day += 1) {
+        const ShipState s = ship.dailyMean(day);
+        Record r{day};
+        for (const VariableDef& v : loggedVariables())
+            r << s.*v.member;
+        t.records << r;
+    }
+    return t;
+}
+
+TableData loggingHistoryTable(const ShipModel& ship, TDateTime grid, int periodSeconds, TDateTime from, TDateTime to,
+                              const QString& fileName)
+{
+    TableData t;
+    t.fileName = fileName;
+    t.keyFieldCount = 1;
+    t.fields = store::LoggingHistoryFieldDefs();
+    QList<const VariableDef*> vars;
+    for (int i = 1; i < t.fields.size(); ++i)
+        vars << variableNamed(t.fields[i].name);
+    // Whole milliseconds from the grid's origin: the stored values are exact.
+    const qint64 period = qint64(std::max(1, periodSeconds)) * 1000;
+    const qint64 gridMs = std::llround(grid * kMsPerDay);
+    const auto toMs = [](TDateTime d) { return std::llround(d * kMsPerDay); };
+    qint64 k = (toMs(from) - gridMs + period - 1) / period;
+    if (toMs(from) < gridMs)
+        k = 0;
+    for (;; ++k) {
+        const qint64 ms = gridMs + k * period;
+        if (ms >= toMs(to))
+            break;
+        const TDateTime time = double(ms / 86400000) + double(ms % 86400000) / kMsPerDay;
+        const ShipState s = ship.at(time);
+        Record r{time};
+        for (const VariableDef* v : vars)
+            r << (v ? QVariant(s.*v->member) : QVariant());
+        t.records << r;
+    }
+    return t;
+}
+
+TableData longTrendCatalogue()
+{
+    TableData t;
+    t.fileName = QStringLiteral("ORVConfigTab_LongTrend.DB");
+    t.keyFieldCount = 1;
+    t.fields << text(QStringLiteral("Description")) << text(QStringLiteral("FieldName")) << text(QStringLiteral("UnitName"), 20)
+             << flag(QStringLiteral("Included")) << number(QStringLiteral("Minimum")) << number(QStringLiteral("Maximum"));
+    for (const VariableDef& v : loggedVariables())
+        t.records << Record{v.name, v.longField, v.unit, true, v.minimum, v.maximum};
+    std::sort(t.records.begin(), t.records.end(),
+              [](const Record& a, const Record& b) { return a[0].toString() < b[0].toString(); });
+    return t;
+}
+
+TableData loggingHistoryCatalogue()
+{
+    TableData t;
+    t.fileName = QStringLiteral("ORVConfigTab_Var.DB");
+    t.keyFieldCount = 1;
+    t.fields << text(QStringLiteral("Name")) << text(QStringLiteral("InstUnit"), 20) << number(QStringLiteral("InstMin"))
+             << number(QStringLiteral("InstMax"));
+    for (const VariableDef& v : loggedVariables())
+        t.records << Record{v.name, v.unit, v.minimum, v.maximum};
+    std::sort(t.records.begin(), t.records.end(),
+              [](const Record& a, const Record& b) { return a[0].toString() < b[0].toString(); });
+    return t;
+}
+
+TableData longTrendPlotSettings()
+{
+    return plotSettings(QStringLiteral("ORVConfigTab_LongTrendPlot.DB"),
+                        {{"ME Shaft Power", 0, 20000, "clRed"},
+                         {"Ship Speed Log", 0, 20, "clBlue"},
+                         {"ME Sp.Fuel Rate", 150, 220, "clGreen"},
+                         {"Dev. Overall Eff.", -30, 10, "clFuchsia"}},
+                        {smallInt(QStringLiteral("TimeRecentMonths"))}, {6});
+}
+
+TableData loggingHistoryPlotSettings()
+{
+    return plotSettings(QStringLiteral("ORVConfigTab_LoggingHistory.DB"),
+                        {{"ME Shaft Speed", 0, 120, "clRed"}, {"ME Shaft Power", 0, 20000, "clNavy"}},
+                        {smallInt(QStringLiteral("TimeRecentDays")), smallInt(QStringLiteral("TimeRecentHours")),
+                         smallInt(QStringLiteral("TimeRecentMinutes"))},
+                        {2, 0, 0});
+}
+
+TableData voyageSummaryTable(const ShipModel& ship, TDateTime from, TDateTime to)
+{
+    TableData t;
+    t.fileName = QStringLiteral("ORVDataTab_VoyageSummary.DB");
+    t.fields << dateTime(QStringLiteral("DepDate")) << dateTime(QStringLiteral("ArrDate"))
+             << number(QStringLiteral("Time Voyage")) << number(QStringLiteral("Distance"))
+             << number(QStringLiteral("Fuel Total")) << number(QStringLiteral("Fuel LHV Ref"))
+             << number(QStringLiteral("ME Daily FO OvrCons")) << number(QStringLiteral("ME Total FO OvrCons"))
+             << number(QStringLiteral("ME Daily FO OvrCons Corr")) << number(QStringLiteral("ME Total FO OvrCons Corr"))
+             << text(QStringLiteral("Criteria1"), 80) << text(QStringLiteral("Criteria2"), 80)
+             << text(QStringLiteral("Criteria3"), 80);
+    for (const Voyage& v : ship.voyages(from, to))
+        if (v.arrival >= from && v.arrival < to)
+            t.records << Record{v.departure, v.arrival, v.runningHours, v.distance, v.fuelTotal, v.fuelLhvRef,
+                                v.dailyOverCons, v.totalOverCons, v.dailyOverCons, v.totalOverCons,
+                                QString(), QString(), QString()};
+    return t;
+}
+
+void writeParadox(const QString& path, const TableData& table)
+{
+    qsizetype i = 0;
+    store::WriteParadoxTable(path, table.fields, table.keyFieldCount, [&](Record& rec) {
+        if (i == table.records.size())
+            return false;
+        rec = table.records[i++];
+        return true;
+    });
+}
+
+}  // namespace orv::sim
