@@ -49,8 +49,10 @@ void PruneReports(DM_System& dm, const QString& Type)
     if (limit <= 0)
         return;
     const QString dir = dm.state().VesselDatabaseDir;
-    // Files whose names begin with the type word, whatever their extension and case.
-    const QStringList names = ListFilesNoCase(dir, Type + QLatin1Char('*'));
+    // Entries whose names begin with the type word, whatever their extension, case and attributes.
+    const QStringList names = QDir(dir).entryList({Type + QLatin1Char('*')},
+                                                  QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                  QDir::Name);
     QList<FoundFile> found;
     for (const QString& name : names) {
         if (found.size() == kMaxPrunedReports)

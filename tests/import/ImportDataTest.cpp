@@ -1,0 +1,326 @@
+// Package import and the automatic import, on packages written by the vessel simulator.
+#include <QDateTime>
+#include <QDirIterator>
+
+#include "ImportFixture.h"
+#include "PackageWriter.h"
+#include "import/ImportLog.h"
+#include "import/MergeIncrement.h"
+#include "import/ZipArchive.h"
+#include "store/Schemas.h"
+
+using namespace orv;
+using namespace orv::test;
+namespace fld = orv::store::fld;
+
+namespace {
+
+const QStringList kAutoSuccess{kStatusImporting, kStatusUnzipOk, kStatusCompleted};
+const QStringList kAutoFailure{kStatusImporting, kStatusUnzipFailed};
+
+void setModified(const QString& path, const QDateTime& when)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+QStringList repeat(const QStringList& list, int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << list;
+    return out;
+}
+
+class ImportDataTest : public ImportFixture {
+protected:
+    void SetUp() override
+    {
+        ImportFixture::SetUp();
+        setVesselField(fld::SourceDirName, sourceDir);
+    }
+    void TearDown() override { ZipArchive::setFreeSpaceProbe({}); }
+
+    // Small packages with recent data (the retention keeps 14 days of short trend).
+    sim::PackageOptions options(int count)
+    {
+        sim::PackageOptions o;
+        o.vesselName = vesselName;
+        o.start = Today() - count - 1;
+        o.count = count;
+        o.shortTrendPeriodSeconds = 3600;
+        return o;
+    }
+    QList<sim::WrittenPackage> write(const sim::PackageOptions& o) { return sim::writePackages(sourceDir, o); }
+
+    int autoImport()
+    {
+        dm.state().AutoImportCount = 0;
+        return AutoImportPackages(dm, monitor);
+    }
+    int longTrendRecords() { return tableRecords(vesselDir + LongTrendDataSet().AccumulatedFile); }
+    int shortTrendRecords() { return tableRecords(vesselDir + ShortTrendDataSet().AccumulatedFile); }
+    static int sum(const QList<sim::WrittenPackage>& ps, int sim::WrittenPackage::*field)
+    {
+        int n = 0;
+        for (const auto& p : ps)
+            n += p.*field;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST(ImportHelpers, StripFileNameChars)
+{
+    EXPECT_EQ(StripFileNameChars("M/V Nord Star"), "MVNordStar");
+    EXPECT_EQ(StripFileNameChars(" a\\b/c:d*e?f\"g>h<i|j "), "abcdefghij");
+    EXPECT_EQ(StripFileNameChars("Nordic-Star_2"), "Nordic-Star_2");
+}
+
+TEST(ImportHelpers, FileTimeStampsHaveTwoSecondResolution)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a"), b = dir.filePath("b");
+    TestInstallation::touch(a);
+    TestInstallation::touch(b);
+    const QDateTime ten(QDate(2025, 3, 14), QTime(10, 0, 0));
+    setModified(a, ten);
+    setModified(b, ten.addSecs(1));
+    EXPECT_EQ(FileTimeStamp(a), FileTimeStamp(b));
+    EXPECT_EQ(FileStampDateTime(b), EncodeDateTime(2025, 3, 14, 10, 0, 0));
+    setModified(b, ten.addSecs(2));
+    EXPECT_LT(FileTimeStamp(a), FileTimeStamp(b));
+    EXPECT_EQ(FileStampDateTime(b), EncodeDateTime(2025, 3, 14, 10, 0, 2));
+    EXPECT_EQ(FileTimeStamp(dir.filePath("missing")), 0u);
+    EXPECT_EQ(FileStampDateTime(dir.filePath("missing")), 0.0);
+}
+
+TEST(ImportHelpers, SortPackagesByDate)
+{
+    EXPECT_EQ(SortPackagesByDate({"ten", "nine", "eleven"}, {10, 9, 11}), (QStringList{"nine", "ten", "eleven"}));
+    EXPECT_EQ(SortPackagesByDate({"c", "b", "a"}, {3, 2, 1}), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(SortPackagesByDate({}, {}), QStringList{});
+    // Equal stamps are swapped at every visit: three passes bring them back to where they were.
+    EXPECT_EQ(SortPackagesByDate({"a", "b", "c"}, {5, 5, 5}), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(SortPackagesByDate({"x", "a", "b"}, {1, 5, 5}), (QStringList{"x", "b", "a"}));
+}
+
+TEST_F(ImportDataTest, PackagesAreImportedOldestFirstByTimeStamp)
+{
+    const QList<sim::WrittenPackage> ps = write(options(3));
+    // Names whose order differs from the time order: A stamped 10:00, B 09:00, C 11:00.
+    const QDate day = QDate::currentDate().addDays(-1);
+    const QStringList names{"B_MVNordStar.zip", "A_MVNordStar.zip", "C_mvnordstar.ZIP"};
+    const QList<QTime> times{QTime(9, 0), QTime(10, 0), QTime(11, 0)};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(QFile::rename(ps[i].path, sourceDir + names[i]));
+        setModified(sourceDir + names[i], QDateTime(day, times[i]));
+    }
+    TestInstallation::touch(sourceDir + "ORVOtherVessel_1.zip");  // another vessel's package
+
+    EXPECT_EQ(autoImport(), 3);
+    EXPECT_EQ(dm.state().AutoImportCount, 3);
+    EXPECT_EQ(monitor.statuses, repeat(kAutoSuccess, 3));
+    // Out of order, a later increment would have hidden an earlier one's records.
+    EXPECT_EQ(longTrendRecords(), sum(ps, &sim::WrittenPackage::longTrendRecords));
+    EXPECT_EQ(shortTrendRecords(), sum(ps, &sim::WrittenPackage::shortTrendRecords));
+    for (const auto& p : ps)
+        for (const QString& report : p.reports)
+            EXPECT_TRUE(QFileInfo::exists(vesselDir + report)) << report.toStdString();
+    expectNoPackageTables();
+    EXPECT_EQ(vesselField(fld::SourceFileName).toString(), "C_mvnordstar.ZIP");
+    EXPECT_EQ(vesselField(fld::SourceDirName).toString(), sourceDir);
+    EXPECT_EQ(vesselField(fld::LastImportedFile).toDouble(), FromQDateTime(QDateTime(day, QTime(11, 0))));
+    EXPECT_EQ(logTexts(), QStringList{"New data from 3 zip file(s) automatically imported"});
+    EXPECT_EQ(monitor.refreshes, 1);
+    EXPECT_EQ(prompts.calls().size(), 0);
+
+    // Nothing newer: nothing happens, no log record.
+    monitor.statuses.clear();
+    EXPECT_EQ(autoImport(), 0);
+    EXPECT_EQ(dm.state().AutoImportCount, 0);
+    EXPECT_TRUE(monitor.statuses.isEmpty());
+    EXPECT_EQ(logTexts().size(), 1);
+
+    // The same stamp is not imported again; two seconds newer is, and brings nothing new.
+    setModified(sourceDir + names[2], QDateTime(day, QTime(11, 0, 1)));
+    EXPECT_EQ(autoImport(), 0);
+    setModified(sourceDir + names[2], QDateTime(day, QTime(11, 0, 2)));
+    EXPECT_EQ(autoImport(), 1);
+    EXPECT_EQ(monitor.statuses, (QStringList{kStatusImporting, kStatusUnzipOk, kStatusNothingNew}));
+    EXPECT_EQ(shortTrendRecords(), sum(ps, &sim::WrittenPackage::shortTrendRecords));
+    EXPECT_EQ(logTexts().last(), "New data from 1 zip file(s) automatically imported");
+    expectNoPackageTables();
+}
+
+TEST_F(ImportDataTest, CorruptPackageBetweenTwoGoodOnes)
+{
+    sim::PackageOptions o = options(3);
+    o.damage = sim::PackageDamage::TruncatedZip;
+    o.damagedPackage = 1;
+    const QList<sim::WrittenPackage> ps = write(o);
+
+    EXPECT_EQ(autoImport(), 2);
+    EXPECT_EQ(dm.state().AutoImportCount, 3);
+    EXPECT_EQ(monitor.statuses, kAutoSuccess + kAutoFailure + kAutoSuccess);
+    ASSERT_EQ(prompts.texts(PromptKind::Message).size(), 1);
+    EXPECT_EQ(prompts.texts(PromptKind::Message)[0],
+              zipResultText(ZipResult::ArchiveDamaged, ps[1].path));
+    EXPECT_EQ(shortTrendRecords(), ps[0].shortTrendRecords + ps[2].shortTrendRecords);
+    EXPECT_EQ(logTexts(), QStringList{"New data from 3 zip file(s) automatically imported"});
+    EXPECT_EQ(vesselField(fld::SourceFileName).toString(), QFileInfo(ps[2].path).fileName());
+    expectNoPackageTables();
+}
+
+TEST_F(ImportDataTest, TenPackagesFromTheCurrentFolderCutTheLogText)
+{
+    sim::PackageOptions o = options(10);
+    o.reportsPerDay = 0;
+    o.shortTrend = false;
+    const QList<sim::WrittenPackage> ps = write(o);
+    setVesselField(fld::SourceDirName, QString());  // the listing runs in the current folder
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(sourceDir);
+    const int imported = autoImport();
+    QDir::setCurrent(cwd);
+
+    EXPECT_EQ(imported, 10);
+    EXPECT_EQ(longTrendRecords(), sum(ps, &sim::WrittenPackage::longTrendRecords));
+    const QString text = AutoImportLogText(10);
+    EXPECT_EQ(text.size(), 51);
+    EXPECT_EQ(logTexts(), QStringList{text.left(50)});
+    EXPECT_EQ(logTexts()[0], "New data from 10 zip file(s) automatically importe");
+    EXPECT_EQ(vesselField(fld::SourceDirName).toString(), QString());
+}
+
+TEST_F(ImportDataTest, DamagedIncrementStopsTheRunAndKeepsTheRecord)
+{
+    sim::PackageOptions o = options(3);
+    o.damage = sim::PackageDamage::DamagedIncrement;
+    o.damagedPackage = 1;
+    const QList<sim::WrittenPackage> ps = write(o);
+
+    try {
+        autoImport();
+        ADD_FAILURE() << "no error";
+    } catch (const PackageImportError& e) {
+        EXPECT_TRUE(e.message().contains(QFileInfo(ps[1].path).fileName())) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("ORVDataTab_LongTrend_Inc.DB")) << e.message().toStdString();
+    }
+    // The first package is in; the damaged one changed nothing; the record and the log stay.
+    EXPECT_EQ(longTrendRecords(), ps[0].longTrendRecords);
+    EXPECT_EQ(shortTrendRecords(), ps[0].shortTrendRecords);
+    EXPECT_TRUE(vesselField(fld::LastImportedFile).isNull());
+    EXPECT_TRUE(logTexts().isEmpty());
+    expectNoPackageTables();
+}
+
+TEST_F(ImportDataTest, HostileEntryNamesLandInTheVesselFolder)
+{
+    sim::PackageOptions o = options(1);
+    o.damage = sim::PackageDamage::HostileNames;
+    const QList<sim::WrittenPackage> ps = write(o);
+    QFile::remove("/tmp/orv-absolute.txt");
+
+    EXPECT_EQ(autoImport(), 1);
+    for (const char* name : {"orv-escape.txt", "orv-absolute.txt", "orv-drive.txt", "orv-backslash.txt"})
+        EXPECT_TRUE(QFileInfo::exists(vesselDir + name)) << name;
+    for (const QString& report : ps[0].reports)
+        EXPECT_TRUE(QFileInfo::exists(vesselDir + report));
+    EXPECT_EQ(shortTrendRecords(), ps[0].shortTrendRecords);
+    // Nothing outside the vessel folder.
+    QDirIterator it(inst.root(), {"orv-*"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        EXPECT_EQ(QFileInfo(path).absolutePath() + "/", vesselDir) << path.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists("/tmp/orv-absolute.txt"));
+    expectNoPackageTables();
+}
+
+TEST_F(ImportDataTest, UnzipFailuresLeaveNoHalfWrittenFile)
+{
+    struct Case {
+        const char* name;
+        sim::PackageDamage damage;
+        bool smallDisk;
+        ZipResult result;
+    };
+    const QList<Case> cases{
+        {"truncated archive", sim::PackageDamage::TruncatedZip, false, ZipResult::ArchiveDamaged},
+        {"CRC error", sim::PackageDamage::CrcError, false, ZipResult::CrcError},
+        {"package larger than the free space", sim::PackageDamage::None, true, ZipResult::DiskFull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(sourceDir).removeRecursively();
+        QDir(vesselDir).removeRecursively();
+        QDir().mkpath(vesselDir);
+        prompts.clear();
+        monitor.statuses.clear();
+        sim::PackageOptions o = options(1);
+        o.damage = c.damage;
+        const sim::WrittenPackage p = write(o)[0];
+        ZipArchive::setFreeSpaceProbe(c.smallDisk ? ZipArchive::FreeSpaceProbe([](const QString&) { return qint64(4096); })
+                                                 : ZipArchive::FreeSpaceProbe());
+
+        const PackageImport r = ImportPackage(dm, sourceDir, QFileInfo(p.path).fileName(), monitor);
+        EXPECT_FALSE(r.extracted);
+        EXPECT_EQ(monitor.statuses, kAutoFailure);
+        ASSERT_EQ(prompts.texts(PromptKind::Message).size(), 1);
+        const QString subject = c.result == ZipResult::CrcError   ? p.reports.last()
+                                : c.result == ZipResult::DiskFull ? QDir::cleanPath(vesselDir)
+                                                                  : p.path;
+        EXPECT_TRUE(prompts.texts(PromptKind::Message)[0].startsWith(zipResultText(c.result, subject)))
+            << prompts.texts(PromptKind::Message)[0].toStdString();
+        EXPECT_EQ(r.failureText, prompts.texts(PromptKind::Message)[0]);
+        // The damaged entry (the package's last, a report) is not there, nor any partial file.
+        EXPECT_FALSE(QFileInfo::exists(vesselDir + p.reports.last()));
+        EXPECT_TRUE(QDir(vesselDir).entryList({".orvzip*"}, QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(vesselDir + ShortTrendDataSet().AccumulatedFile));
+        expectNoPackageTables();
+    }
+}
+
+TEST_F(ImportDataTest, FullTablesReplaceTheAccumulatedTables)
+{
+    write(options(2));
+    EXPECT_EQ(autoImport(), 2);
+    sim::PackageOptions o = options(1);
+    o.fullTables = true;
+    o.start = Today() - 1;
+    QDir(sourceDir).removeRecursively();
+    const sim::WrittenPackage full = write(o)[0];
+    setModified(full.path, QDateTime::currentDateTime());
+    EXPECT_EQ(autoImport(), 1);
+    EXPECT_EQ(longTrendRecords(), full.longTrendRecords);
+    EXPECT_EQ(shortTrendRecords(), full.shortTrendRecords);
+    expectNoPackageTables();
+}
+
+TEST_F(ImportDataTest, ManualImportLogsEachExtraction)
+{
+    const sim::WrittenPackage p = write(options(1))[0];
+    StorePackageChoice(dm, p.path);
+    EXPECT_EQ(vesselField(fld::SourceDirName).toString(), sourceDir);
+    EXPECT_EQ(vesselField(fld::SourceFileName).toString(), QFileInfo(p.path).fileName());
+    EXPECT_EQ(vesselField(fld::LastImportedFile).toDouble(), FileStampDateTime(p.path));
+
+    PackageImport r = ManualImportPackage(dm, p.path, monitor);
+    EXPECT_TRUE(r.extracted);
+    EXPECT_EQ(r.newReports, int(p.reports.size()));
+    EXPECT_EQ(r.longTrendCount, p.longTrendRecords);
+    EXPECT_EQ(r.shortTrendCount, p.shortTrendRecords);
+    EXPECT_EQ(monitor.statuses,
+              (QStringList{kStatusImportingManual, kStatusUnzipOk, kStatusExtracting, kStatusCompleted}));
+    EXPECT_EQ(monitor.refreshes, 1);
+
+    monitor.statuses.clear();
+    r = ManualImportPackage(dm, p.path, monitor);
+    EXPECT_FALSE(r.anythingNew());
+    EXPECT_EQ(monitor.statuses.last(), "No new data was imported!");
+    EXPECT_EQ(logTexts(), (QStringList{"New data manually imported.", "No new data was imported!"}));
+    expectNoPackageTables();
+}

@@ -1,0 +1,134 @@
+// Shared fixture of the import tests: a test installation with one registered vessel made the
+// current vessel (as the vessel switch does), a scripted prompts responder, a monitor that records
+// status texts and progress, and helpers to write and read trend tables.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+
+#include "ScriptedPrompts.h"
+#include "TestInstallation.h"
+#include "import/ImportData.h"
+#include "store/DM_System.h"
+#include "store/FileNames.h"
+#include "store/Paradox.h"
+#include "store/Table.h"
+
+namespace orv::test {
+
+class RecordingMonitor : public ImportMonitor {
+public:
+    QStringList statuses;
+    QList<int> progress;
+    int refreshes = 0;
+    void SetImportStatus(const QString& text) override { statuses << text; }
+    void SetImportProgress(int percent) override { progress << percent; }
+    void RefreshVesselView() override { ++refreshes; }
+};
+
+// Key (date-time) plus two float fields; the key field is named as given.
+inline store::FieldDefs smallTrendFields(const QString& key)
+{
+    return {{key, store::FieldType::DateTime, 0}, {QStringLiteral("A"), store::FieldType::Float, 0},
+            {QStringLiteral("B"), store::FieldType::Float, 0}};
+}
+
+inline void writeParadoxTrend(const QString& path, const QString& key, const QList<TDateTime>& keys)
+{
+    qsizetype i = 0;
+    store::WriteParadoxTable(path, smallTrendFields(key), 1, [&](store::Record& r) {
+        if (i == keys.size())
+            return false;
+        r = {keys[i], double(i), 2.5};
+        ++i;
+        return true;
+    });
+}
+
+// The key values of a table file (any format) in table order.
+inline QList<TDateTime> tableKeys(const QString& path, const QString& key)
+{
+    store::Table t(nullptr, QString(), path);
+    t.setReadOnly(true);
+    t.Open();
+    QList<TDateTime> out;
+    for (t.First(); !t.eof(); t.Next())
+        out << t.asDateTime(key);
+    return out;
+}
+
+inline int tableRecords(const QString& path)
+{
+    store::Table t(nullptr, QString(), path);
+    t.setReadOnly(true);
+    t.Open();
+    return t.RecordCount();
+}
+
+class ImportFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dm.DM_SystemCreate();
+        vesselDir = inst.addVessel(dm, vesselName) + QLatin1Char('/');
+        sourceDir = inst.root() + QStringLiteral("packages/");
+        QDir().mkpath(sourceDir);
+        selectVessel();
+    }
+
+    // The vessel switch without its window: the registry's record becomes the current vessel.
+    void selectVessel()
+    {
+        ASSERT_TRUE(dm.Tab_Vessels().FindKey({vesselName}));
+        store::ProgramState& s = dm.state();
+        s.CurrentVesselName = vesselName;
+        dm.Session_ORVOfficeVessel().Close();
+        dm.Session_ORVOfficeVessel().ModifyAlias(store::kVesselAlias, QStringLiteral("PATH"), vesselDir);
+        s.VesselDatabaseDir = vesselDir;
+    }
+
+    void setVesselField(const QString& field, const QVariant& value)
+    {
+        ASSERT_TRUE(dm.Tab_Vessels().FindKey({vesselName}));
+        dm.Tab_Vessels().Edit();
+        dm.Tab_Vessels().setValue(field, value);
+        dm.Tab_Vessels().Post();
+    }
+
+    QVariant vesselField(const QString& field)
+    {
+        EXPECT_TRUE(dm.Tab_Vessels().FindKey({vesselName}));
+        return dm.Tab_Vessels().value(field);
+    }
+
+    // The import log's status texts, in writing order.
+    QStringList logTexts()
+    {
+        store::Table& log = dm.Tab_ImportLog();
+        dm.OpenTableWithRepair(log);
+        QStringList out;
+        for (log.First(); !log.eof(); log.Next())
+            out << log.asString(QStringLiteral("Status"));
+        return out;
+    }
+
+    // None of the package's table files is left in the vessel folder.
+    void expectNoPackageTables()
+    {
+        for (const QString& name : PackageTableFiles())
+            EXPECT_FALSE(FileExistsNoCase(vesselDir + name)) << name.toStdString();
+    }
+
+    QString vesselName = QStringLiteral("M/V Nord Star");
+    TestInstallation inst;
+    ScriptedPrompts prompts;
+    store::DM_System dm{inst.programDir()};
+    RecordingMonitor monitor;
+    QString vesselDir;  // ends in "/"
+    QString sourceDir;  // ends in "/"
+};
+
+}  // namespace orv::test
