@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <cstdio>
 
+#include "DemoInstallation.h"
 #include "PackageWriter.h"
 #include "shell/ErrorHandler.h"
 
@@ -10,14 +11,15 @@ namespace orv::cli {
 
 namespace {
 
-const char* const kPackageUsage =
-    "usage: orvalis demo package --vessel NAME --out DIR [--start yyyy-mm-dd[Thh:mm]] [--count N]\n"
+const char* const kUsage =
+    "usage: orvalis demo create DIR\n"
+    "       orvalis demo package --vessel NAME --out DIR [--start yyyy-mm-dd[Thh:mm]] [--count N]\n"
     "       [--interval-days D] [--full] [--period SECONDS] [--reports-per-day N] [--no-long-trend]\n"
     "       [--no-short-trend] [--damage truncated|crc|increment|hostile] [--damaged-package I] [--seed N]\n";
 
 int usage()
 {
-    std::fprintf(stderr, "%s", kPackageUsage);
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
 }
 
@@ -79,14 +81,24 @@ int demoPackage(const QStringList& args)
     return 0;
 }
 
+int demoCreate(const QStringList& args)
+{
+    if (args.size() != 1)
+        return usage();
+    sim::CreateDemoInstallation(args[0]);
+    std::printf("Demo installation created in %s\n", args[0].toLocal8Bit().constData());
+    return 0;
+}
+
 }  // namespace
 
 int runDemoCommand(const QStringList& args)
 {
-    if (args.isEmpty() || args[0] != QLatin1String("package"))
+    const QString sub = args.value(0);
+    if (sub != QLatin1String("create") && sub != QLatin1String("package"))
         return usage();
     try {
-        return demoPackage(args.mid(1));
+        return sub == QLatin1String("create") ? demoCreate(args.mid(1)) : demoPackage(args.mid(1));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "orvalis: %s\n", ErrorMessage(e).toUtf8().constData());
         return 1;

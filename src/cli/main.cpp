@@ -1,9 +1,8 @@
-// The `orvalis` command-line tool: `orvalis VERB ARGS...`. Each verb is one function in the table
-// below; it returns the exit code (0 success, 1 failure, 2 wrong arguments) and reports a failure
-// in one line on stderr.
+// The `orvalis` command-line tool: `orvalis VERB ARGS...`; each verb is one function.
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/DemoCommands.h"
 #include "cli/ImportCommands.h"
@@ -14,21 +13,22 @@ namespace {
 struct Verb {
     const char* name;
     int (*run)(const QStringList& args);
+    const char* usage;
 };
 
 const Verb kVerbs[] = {
-    {"table", orv::cli::runTableCommand},  // table info FILE | table dump FILE
-    {"demo", orv::cli::runDemoCommand},    // demo package ...
-    {"import", orv::cli::runImportCommand},        // import --vessel NAME [PACKAGE]
-    {"retention", orv::cli::runRetentionCommand},  // retention --vessel NAME
+    {"table", orv::cli::runTableCommand, "table info FILE | table dump FILE"},
+    {"demo", orv::cli::runDemoCommand, "demo create DIR | demo package --vessel NAME --out DIR [OPTIONS]"},
+    {"import", orv::cli::runImportCommand, "import --vessel NAME [PACKAGE]"},
+    {"retention", orv::cli::runRetentionCommand, "retention --vessel NAME"},
 };
 
-QString verbList()
+int usage()
 {
-    QStringList names;
+    std::fprintf(stderr, "usage: orvalis VERB ARGS...\n");
     for (const Verb& v : kVerbs)
-        names << QLatin1String(v.name);
-    return names.join(QStringLiteral(", "));
+        std::fprintf(stderr, "  orvalis %s\n", v.usage);
+    return 2;
 }
 
 }  // namespace
@@ -37,13 +37,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: orvalis VERB ARGS... (verbs: %s)\n", qPrintable(verbList()));
-        return 2;
-    }
+    if (args.isEmpty())
+        return usage();
     for (const Verb& v : kVerbs)
         if (args[0] == QLatin1String(v.name))
             return v.run(args.mid(1));
-    std::fprintf(stderr, "orvalis: unknown verb '%s' (verbs: %s)\n", qPrintable(args[0]), qPrintable(verbList()));
-    return 2;
+    std::fprintf(stderr, "orvalis: unknown verb '%s'\n", args[0].toLocal8Bit().constData());
+    return usage();
 }

@@ -6,6 +6,7 @@
 #include "store/Schemas.h"
 #include "store/Session.h"
 #include "store/Table.h"
+#include "vessels/VesselFolder.h"
 
 namespace orv::test {
 
@@ -80,10 +81,7 @@ void TestInstallation::createVoyageSummaryConfigTable()
 
 QString TestInstallation::addVessel(DM_System& dm, const QString& name, bool autoImport)
 {
-    QString folder = name;
-    for (QChar c : QStringLiteral("\\/:*?\"<>|"))
-        folder.remove(c);
-    const QString target = vesselsDir() + folder;
+    const QString target = vesselsDir() + VesselFolderName(name);
     QDir().mkpath(target);
     dm.Tab_Vessels().AppendRecord({name, target, QString(), QString(), QVariant(), 200, 200, 200, 14, autoImport});
     return target;
