@@ -37,7 +37,9 @@ public:
     const ParadoxInfo& info() const;
     const FieldDefs& fields() const;
 
-    // Iterates the records in block-chain order. `rec` is resized to the field count and reused.
+    // Iterates the records in block-chain order. `rec` is set to the field count's values; it
+    // shares them with the reader until the next call, so read it through a const reference
+    // (std::as_const): a non-const access copies the values first.
     // Returns false at the end. Throws DamagedTableError on a cycle, a block outside the file,
     // a bad record count in a block or an unreadable memo.
     bool next(Record& rec);
