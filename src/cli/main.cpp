@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "cli/DemoCommands.h"
 #include "cli/TableCommands.h"
 
 namespace {
@@ -12,18 +13,20 @@ namespace {
 struct Verb {
     const char* name;
     int (*run)(const QStringList& args);
+    const char* usage;
 };
 
 const Verb kVerbs[] = {
-    {"table", orv::cli::runTableCommand},  // table info FILE | table dump FILE
+    {"table", orv::cli::runTableCommand, "table info FILE | table dump FILE"},
+    {"demo", orv::cli::runDemoCommand, "demo create DIR"},
 };
 
-QString verbList()
+QString usageList()
 {
-    QStringList names;
+    QStringList usages;
     for (const Verb& v : kVerbs)
-        names << QLatin1String(v.name);
-    return names.join(QStringLiteral(", "));
+        usages << QStringLiteral("orvalis %1").arg(QLatin1String(v.usage));
+    return usages.join(QStringLiteral(" | "));
 }
 
 }  // namespace
@@ -33,12 +36,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: orvalis VERB ARGS... (verbs: %s)\n", qPrintable(verbList()));
+        std::fprintf(stderr, "usage: %s\n", qPrintable(usageList()));
         return 2;
     }
     for (const Verb& v : kVerbs)
         if (args[0] == QLatin1String(v.name))
             return v.run(args.mid(1));
-    std::fprintf(stderr, "orvalis: unknown verb '%s' (verbs: %s)\n", qPrintable(args[0]), qPrintable(verbList()));
+    std::fprintf(stderr, "orvalis: unknown verb '%s' (usage: %s)\n", qPrintable(args[0]), qPrintable(usageList()));
     return 2;
 }

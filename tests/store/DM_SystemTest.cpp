@@ -16,19 +16,6 @@ using orv::test::PromptKind;
 using orv::test::ScriptedPrompts;
 using orv::test::TestInstallation;
 
-namespace {
-
-const QString kRebuildTail = QStringLiteral(".\n\nA table rebuild will now be performed.");
-
-QString repairMessagePrefix() { return QStringLiteral("The error : "); }
-
-QString repairMessageMiddle(const QString& path)
-{
-    return QStringLiteral("\n occured while trying to activate table \n") + path + kRebuildTail;
-}
-
-}  // namespace
-
 TEST(DM_System, FirstRunCreatesRegistryAndImportLog)
 {
     TestInstallation inst;
@@ -39,7 +26,7 @@ TEST(DM_System, FirstRunCreatesRegistryAndImportLog)
     dm.DM_SystemCreate();
 
     EXPECT_EQ(dm.state().ProgramDir, inst.programDir());
-    EXPECT_EQ(dm.state().ProgramDatabaseDir, inst.databaseDir());
+    EXPECT_EQ(dm.state().ProgramDatabaseDir, inst.programDbDir());
     EXPECT_EQ(dm.state().VesselDatabaseDir, inst.vesselsDir());
     EXPECT_FALSE(QFile::exists(inst.programDir() + "paradox.lck"));
     EXPECT_FALSE(QFile::exists(inst.programDir() + "pdoxusrs.lck"));
@@ -54,15 +41,15 @@ TEST(DM_System, FirstRunCreatesRegistryAndImportLog)
     EXPECT_EQ(dm.Tab_ImportLog().RecordCount(), 0);
     EXPECT_TRUE(dm.Tab_Units().active());
     EXPECT_TRUE(dm.Tab_VoyageSummaryConfig().active());
-    EXPECT_TRUE(QFile::exists(inst.databaseDir() + "ORVOfficeConfigTab_Vessels.db"));
-    EXPECT_TRUE(QFile::exists(inst.databaseDir() + "ORVOfficeDataTab_ImportLog.db"));
+    EXPECT_TRUE(QFile::exists(inst.programDbDir() + "ORVOfficeConfigTab_Vessels.db"));
+    EXPECT_TRUE(QFile::exists(inst.programDbDir() + "ORVOfficeDataTab_ImportLog.db"));
 
     // Private directories inside TEMP; the sessions point at the database folders.
     EXPECT_TRUE(QDir(inst.tempDir() + "ORVOffice").exists());
     EXPECT_TRUE(QDir(inst.tempDir() + "ORVVessel").exists());
     EXPECT_EQ(dm.Session_ORVOffice().privateDir(), inst.tempDir() + "ORVOffice");
     EXPECT_EQ(dm.Session_ORVOfficeVessel().privateDir(), inst.tempDir() + "ORVVessel");
-    EXPECT_EQ(dm.Session_ORVOffice().netFileDir(), inst.databaseDir());
+    EXPECT_EQ(dm.Session_ORVOffice().netFileDir(), inst.programDbDir());
     EXPECT_EQ(dm.Session_ORVOfficeVessel().netFileDir(), inst.vesselsDir());
 
     // The primary index refuses a second vessel of the same name.
@@ -83,13 +70,13 @@ TEST(DM_System, ExistingTablesAreOpenedWhateverTheCaseOfTheirNames)
         first.Tab_ImportLog().AppendRecord({"Kept", EncodeDate(2024, 1, 2), "ok"});
     }
     // The registry spelled otherwise on disk is still the registry.
-    ASSERT_TRUE(QFile::rename(inst.databaseDir() + "ORVOfficeConfigTab_Vessels.db",
-                              inst.databaseDir() + "ORVOFFICECONFIGTAB_VESSELS.DB"));
+    ASSERT_TRUE(QFile::rename(inst.programDbDir() + "ORVOfficeConfigTab_Vessels.db",
+                              inst.programDbDir() + "ORVOFFICECONFIGTAB_VESSELS.DB"));
     DM_System dm(inst.programDir());
     dm.DM_SystemCreate();
     EXPECT_EQ(dm.Tab_Vessels().RecordCount(), 1);
     EXPECT_EQ(dm.Tab_ImportLog().RecordCount(), 1);
-    EXPECT_FALSE(QFile::exists(inst.databaseDir() + "ORVOfficeConfigTab_Vessels.db"));
+    EXPECT_FALSE(QFile::exists(inst.programDbDir() + "ORVOfficeConfigTab_Vessels.db"));
 }
 
 TEST(DM_System, AliasPathWithOrWithoutTrailingSlash)
@@ -97,14 +84,14 @@ TEST(DM_System, AliasPathWithOrWithoutTrailingSlash)
     for (const char* suffix : {"", "/"}) {
         TestInstallation inst;
         ScriptedPrompts prompts(true);
-        QString db = inst.databaseDir();
+        QString db = inst.programDbDir();
         db.chop(1);
         const QString vessel = inst.root() + "NewVessels";  // missing: created, one level
         AliasRegistry::writeConfig(inst.configPath(), {{kProgramAlias, db + suffix}, {kVesselAlias, vessel + suffix}});
         AliasRegistry::instance().load(inst.configPath());
         DM_System dm(inst.programDir());
         dm.DM_SystemCreate();
-        EXPECT_EQ(dm.state().ProgramDatabaseDir, inst.databaseDir()) << suffix;
+        EXPECT_EQ(dm.state().ProgramDatabaseDir, inst.programDbDir()) << suffix;
         EXPECT_EQ(dm.state().VesselDatabaseDir, vessel + "/") << suffix;
         EXPECT_TRUE(QDir(vessel).exists());
     }
@@ -114,7 +101,7 @@ TEST(DM_System, UnknownAliasEndsTheStart)
 {
     TestInstallation inst;
     ScriptedPrompts prompts(true);
-    AliasRegistry::writeConfig(inst.configPath(), {{kProgramAlias, inst.databaseDir()}});
+    AliasRegistry::writeConfig(inst.configPath(), {{kProgramAlias, inst.programDbDir()}});
     AliasRegistry::instance().load(inst.configPath());
     DM_System dm(inst.programDir());
     EXPECT_THROW(dm.DM_SystemCreate(), UnknownAliasError);
@@ -161,13 +148,20 @@ TEST(DM_System, MissingUnitsTableIsReportedRepairedAndOpenedOnceMore)
     dm.RepairTable = [&](const QString& path) { repaired << path; };
     EXPECT_THROW(dm.DM_SystemCreate(), EngineError);
 
-    const QString path = inst.databaseDir() + "ORVOfficeConfigTab_Units.DB";
+    const QString path = inst.programDbDir() + "ORVOfficeConfigTab_Units.DB";
+    QString engineMessage;  // what the engine says when the table is opened
+    try {
+        Session session("ORV_TestOpen");
+        Table(&session, kProgramAlias, "ORVOfficeConfigTab_Units.DB").Open();
+    } catch (const EngineError& e) {
+        engineMessage = e.message();
+    }
+    ASSERT_FALSE(engineMessage.isEmpty());
     ASSERT_EQ(prompts.calls().size(), 1);
     EXPECT_EQ(prompts.calls().first().kind, PromptKind::Error);
-    const QString text = prompts.calls().first().text;
-    EXPECT_TRUE(text.startsWith(repairMessagePrefix())) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(repairMessageMiddle(path))) << text.toStdString();
-    EXPECT_GT(text.size(), repairMessagePrefix().size() + repairMessageMiddle(path).size());
+    EXPECT_EQ(prompts.calls().first().text,
+              "The error : " + engineMessage + "\n occured while trying to activate table \n" + path
+                  + ".\n\nA table rebuild will now be performed.");
     EXPECT_EQ(repaired, QStringList{path});
     EXPECT_FALSE(dm.Tab_Units().active());
 }
@@ -198,7 +192,7 @@ TEST(DM_System, CreationFailuresAreReportedAndTheStartGoesOn)
     EXPECT_TRUE(errors[0].startsWith("An error occured during creation of vessel data tables : ")) << errors[0].toStdString();
     EXPECT_GT(errors[0].size(), QString("An error occured during creation of vessel data tables : ").size());
     EXPECT_TRUE(errors[1].startsWith("An error occured during creation of ImportLog data tables : ")) << errors[1].toStdString();
-    EXPECT_TRUE(errors[2].startsWith(repairMessagePrefix()));
+    EXPECT_TRUE(errors[2].startsWith("The error : "));
 }
 
 TEST(DM_System, CloseVesselTablesLeavesTheVoyageSummaryOpen)

@@ -1,12 +1,12 @@
 #include "TestInstallation.h"
 
 #include <QDir>
-#include <QFile>
 
 #include "store/DM_System.h"
 #include "store/Schemas.h"
 #include "store/Session.h"
 #include "store/Table.h"
+#include "vessels/VesselFolder.h"
 
 namespace orv::test {
 
@@ -17,12 +17,12 @@ const QString kScratchAlias = QStringLiteral("ORV Test Files");
 }
 
 TestInstallation::TestInstallation(bool programTables)
-    : m_dir(std::make_unique<QTemporaryDir>()), m_oldTemp(qgetenv("TEMP")), m_hadTemp(qEnvironmentVariableIsSet("TEMP"))
+    : m_oldTemp(qgetenv("TEMP")), m_hadTemp(qEnvironmentVariableIsSet("TEMP"))
 {
-    for (const QString& d : {programDir(), databaseDir(), vesselsDir(), tempDir()})
+    for (const QString& d : {programDir(), vesselsDir(), tempDir()})
         QDir().mkpath(d);
     qputenv("TEMP", tempDir().toUtf8());
-    AliasRegistry::writeConfig(configPath(), {{kProgramAlias, databaseDir()},
+    AliasRegistry::writeConfig(configPath(), {{kProgramAlias, programDbDir()},
                                               {kVesselAlias, vesselsDir()},
                                               {kScratchAlias, root()}});
     AliasRegistry::instance().load(configPath());
@@ -40,12 +40,9 @@ TestInstallation::~TestInstallation()
         qunsetenv("TEMP");
 }
 
-QString TestInstallation::root() const { return m_dir->path() + QLatin1Char('/'); }
 QString TestInstallation::programDir() const { return root() + QStringLiteral("program/"); }
-QString TestInstallation::databaseDir() const { return root() + QStringLiteral("database/"); }
-QString TestInstallation::vesselsDir() const { return databaseDir() + QStringLiteral("Vessels/"); }
+QString TestInstallation::vesselsDir() const { return programDbDir() + QStringLiteral("Vessels/"); }
 QString TestInstallation::tempDir() const { return root() + QStringLiteral("temp/"); }
-QString TestInstallation::configPath() const { return root() + QStringLiteral("engine.cfg"); }
 
 void TestInstallation::createTable(const QString& dir, const QString& fileName, const FieldDefs& defs,
                                    const QStringList& key, const QList<Record>& records)
@@ -64,7 +61,7 @@ void TestInstallation::createTable(const QString& dir, const QString& fileName, 
 
 void TestInstallation::createUnitsTable()
 {
-    createTable(databaseDir(), TableSchemaOf(QStringLiteral("Tab_Units")).fileName,
+    createTable(programDbDir(), TableSchemaOf(QStringLiteral("Tab_Units")).fileName,
                 {{QStringLiteral("Unit"), FieldType::String, 20},
                  {QStringLiteral("Displayed"), FieldType::String, 20},
                  {QStringLiteral("Offset"), FieldType::Float, 0},
@@ -78,16 +75,13 @@ void TestInstallation::createVoyageSummaryConfigTable()
     FieldDefs defs;
     for (const QString& f : TableSchemaOf(QStringLiteral("Tab_VoyageSummaryConfig")).fields)
         defs.append({f, FieldType::Float, 0});
-    createTable(databaseDir(), TableSchemaOf(QStringLiteral("Tab_VoyageSummaryConfig")).fileName, defs, {},
+    createTable(programDbDir(), TableSchemaOf(QStringLiteral("Tab_VoyageSummaryConfig")).fileName, defs, {},
                 {Record(defs.size(), 0.0)});
 }
 
 QString TestInstallation::addVessel(DM_System& dm, const QString& name, bool autoImport)
 {
-    QString folder = name;
-    for (QChar c : QStringLiteral("\\/:*?\"<>|"))
-        folder.remove(c);
-    const QString target = vesselsDir() + folder;
+    const QString target = vesselsDir() + VesselFolderName(name);
     QDir().mkpath(target);
     dm.Tab_Vessels().AppendRecord({name, target, QString(), QString(), QVariant(), 200, 200, 200, 14, autoImport});
     return target;
@@ -147,12 +141,6 @@ void TestInstallation::createTrendSettings(const QString& vesselDir)
     createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_VarConfig")).fileName,
                 {text("Name"), text("InstUnit"), number("InstMin"), number("InstMax")}, {QStringLiteral("Name")},
                 {{QStringLiteral("Ballast"), QStringLiteral("t"), 0.0, 100.0}});
-}
-
-void TestInstallation::touch(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
 }
 
 }  // namespace orv::test

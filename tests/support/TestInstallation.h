@@ -1,14 +1,13 @@
-// A throw-away installation for tests: a program folder, a program database with its Vessels
-// folder, a TEMP folder and an engine configuration naming both aliases, loaded into the
-// AliasRegistry. Helpers create tables through the engine in any folder.
+// A throw-away installation of the whole program: besides the program database of TempInstallation,
+// a program folder and a TEMP folder; the vessel alias names the Vessels folder as after a fresh
+// installation. Helpers create tables through the engine in any folder.
 #pragma once
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariant>
-#include <memory>
 
+#include "TestDirs.h"
 #include "store/DateTime.h"
 #include "store/FieldDef.h"
 
@@ -18,18 +17,15 @@ class DM_System;
 
 namespace orv::test {
 
-class TestInstallation {
+class TestInstallation : public TempInstallation {
 public:
     // With `programTables`, the display units and voyage summary settings tables are created.
     explicit TestInstallation(bool programTables = true);
     ~TestInstallation();
 
-    QString root() const;         // ends in "/"
-    QString programDir() const;   // the program's folder
-    QString databaseDir() const;  // PATH of "ORV Office Program"
-    QString vesselsDir() const;   // databaseDir + "Vessels/", PATH of "ORV Office Vessel" at start
-    QString tempDir() const;      // TEMP while the installation lives
-    QString configPath() const;
+    QString programDir() const;  // the program's folder
+    QString vesselsDir() const;  // programDbDir() + "Vessels/", PATH of "ORV Office Vessel" at start
+    QString tempDir() const;     // TEMP while the installation lives
 
     // Creates a table file `fileName` in `dir` with the given fields, key and records.
     static void createTable(const QString& dir, const QString& fileName, const store::FieldDefs& defs,
@@ -44,10 +40,9 @@ public:
     static void createLoggingHistory(const QString& vesselDir, const QList<TDateTime>& logTimes);
     static void createVoyageSummary(const QString& vesselDir, int voyages);
     static void createTrendSettings(const QString& vesselDir);  // catalogues and plot settings
-    static void touch(const QString& path);
+    static void touch(const QString& path) { writeFile(path, QByteArray()); }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
     QByteArray m_oldTemp;
     bool m_hadTemp;
 };
