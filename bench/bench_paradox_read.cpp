@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <sys/resource.h>
 
 #include "store/EngineError.h"
@@ -26,13 +27,13 @@ namespace {
 
 constexpr int kRecords = 1000000;
 constexpr int kNumberFields = 30;
-constexpr int kPxlibSample = 100000;  // pxlib is timed on this many records when a full run is too slow
+constexpr double kPxlibRunLimit = 30.0;  // seconds: fewer than 3 pxlib runs when one takes longer
 
 FieldDefs benchFields()
 {
-    FieldDefs fields = {{QStringLiteral("Stamp"), FieldType::DateTime, 0}};
+    FieldDefs fields = {{QStringLiteral("Stamp"), FieldType::DateTime, 8}};
     for (int i = 1; i <= kNumberFields; ++i)
-        fields.append({QStringLiteral("Value%1").arg(i, 2, 10, QLatin1Char('0')), FieldType::Float, 0});
+        fields.append({QStringLiteral("Value%1").arg(i, 2, 10, QLatin1Char('0')), FieldType::Float, 8});
     return fields;
 }
 
@@ -83,15 +84,17 @@ double cpuSeconds(int who)
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
 
-Timing bestOf3(const std::function<void()>& run, int who = RUSAGE_SELF)
+Timing bestOf3(const std::function<void()>& run, int who = RUSAGE_SELF, double limit = 1e30)
 {
     Timing best;
-    for (int k = 0; k < 3; ++k) {
+    double last = 0;
+    for (int k = 0; k < 3 && last < limit; ++k) {
         QElapsedTimer t;
         const double cpu0 = cpuSeconds(who);
         t.start();
         run();
-        best.wall = std::min(best.wall, t.nsecsElapsed() / 1e9);
+        last = t.nsecsElapsed() / 1e9;
+        best.wall = std::min(best.wall, last);
         best.cpu = std::min(best.cpu, cpuSeconds(who) - cpu0);
     }
     return best;
@@ -104,8 +107,10 @@ double ourRead(const QString& path, double& checksum)
     double sum = 0;
     qint64 n = 0;
     while (reader.next(rec)) {
-        for (const QVariant& v : rec)
-            sum += v.toDouble();
+        // Every value is a double here: look at each one as a caller that knows its fields would.
+        for (const QVariant& v : std::as_const(rec))
+            if (v.isValid())
+                sum += *static_cast<const double*>(v.constData());
         ++n;
     }
     if (n != kRecords)
@@ -176,18 +181,11 @@ int main(int argc, char** argv)
     std::printf("  cpu time: ours %.3f s, cat %.3f s, ratio %.1fx\n", ours.cpu, cat.cpu, ours.cpu / cat.cpu);
 
 #ifdef ORV_HAVE_PXLIB
-    // pxlib on a sample first; the whole table only when that stays short.
-    Timing pxlib = bestOf3([&] { pxlibRead(path, kPxlibSample); });
-    const double scale = double(kRecords) / kPxlibSample;
-    QString how = QStringLiteral("timed on the first %1 records and scaled x%2").arg(kPxlibSample).arg(scale);
-    pxlib.wall *= scale;
-    pxlib.cpu *= scale;
-    if (pxlib.wall < 5.0) {
-        pxlib = bestOf3([&] { pxlibRead(path, kRecords); });
-        how = QStringLiteral("all records");
-    }
+    // pxlib finds record i by walking its block list from the start, so later records cost more:
+    // a part of the table scaled up would flatter it. It reads the whole table.
+    const Timing pxlib = bestOf3([&] { pxlibRead(path, kRecords); }, RUSAGE_SELF, kPxlibRunLimit);
     const double speedup = pxlib.wall / ours.wall;
-    std::printf("pxlib read 1M: %.2f s (%s); pxlib/ours %.1fx (goal >= 20x)%s\n", pxlib.wall, qPrintable(how), speedup,
+    std::printf("pxlib read 1M: %.2f s; pxlib/ours %.1fx (goal >= 20x)%s\n", pxlib.wall, speedup,
                 speedup >= 20 ? "" : "  MISSED");
     std::printf("  cpu time: pxlib %.2f s, ours %.3f s, ratio %.1fx\n", pxlib.cpu, ours.cpu, pxlib.cpu / ours.cpu);
 #else

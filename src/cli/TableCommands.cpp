@@ -2,14 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
-#include <functional>
-#include <memory>
 
 #include "store/CsvDump.h"
 #include "store/EngineError.h"
-#include "store/Paradox.h"
-#include "store/Table.h"
+#include "store/Session.h"
+#include "store/TableSource.h"
 #include "store/TableStorage.h"
 
 namespace orv::cli {
@@ -18,64 +17,26 @@ using namespace orv::store;
 
 namespace {
 
-// A table file seen as fields plus a walk over its records in table order.
-struct TableSource {
-    QString format;       // "Paradox 7.0", "native"
-    int codePage = -1;    // -1: not applicable
-    qint64 recordCount = 0;
-    int blockSize = 0;
-    FieldDefs fields;
-    QStringList key;
-    std::function<bool(Record&)> next;
-};
-
-TableSource openParadox(const QString& path)
-{
-    auto reader = std::make_shared<ParadoxReader>(path);
-    const ParadoxInfo& info = reader->info();
-    TableSource s;
-    s.format = QStringLiteral("Paradox %1.%2").arg(info.fileVersion / 10).arg(info.fileVersion % 10);
-    s.codePage = info.codePage;
-    s.recordCount = info.headerRecordCount;
-    s.blockSize = info.blockSize;
-    s.fields = info.fields;
-    for (int i = 0; i < info.keyFieldCount; ++i)
-        s.key << info.fields[i].name;
-    s.next = [reader](Record& rec) { return reader->next(rec); };
-    return s;
-}
-
-// A table of the engine's own format (accumulated trend tables, the registry), read-only.
+// A native table file is read through the engine: an alias for its folder (this process's only
+// alias), a session, a read-only table.
 TableSource openNative(const QString& path)
 {
-    auto table = std::make_shared<Table>(nullptr, QString(), path);
-    table->setReadOnly(true);
-    table->Open();
-    TableSource s;
-    s.format = QStringLiteral("native");
-    s.recordCount = table->RecordCount();
-    s.fields = table->fields();
-    s.key = table->primaryKey();
-    table->First();
-    s.next = [table](Record& rec) {
-        if (table->eof())
-            return false;
-        rec = table->currentRecord();
-        table->Next();
-        return true;
-    };
-    return s;
+    static QTemporaryDir configDir;
+    static Session session(QStringLiteral("orvalis"));
+    const QString alias = QStringLiteral("orvalis table");
+    const QString config = configDir.filePath(QStringLiteral("engine.cfg"));
+    AliasRegistry::writeConfig(config, {{alias, QFileInfo(path).absolutePath() + QLatin1Char('/')}});
+    AliasRegistry::instance().load(config);
+    return engineTableSource(&session, alias, QFileInfo(path).fileName());
 }
 
 TableSource openSource(const QString& path)
 {
     if (!QFileInfo::exists(path))
         throw TableNotFoundError(QStringLiteral("table not found: %1").arg(path));
-    if (ParadoxReader::looksLikeParadox(path))
-        return openParadox(path);
-    if (TableStorage::sniff(path) == TableStorage::FileKind::Native)
-        return openNative(path);
-    throw DamagedTableError(QStringLiteral("damaged table: %1: not a Paradox table").arg(QFileInfo(path).fileName()));
+    if (TableStorage::sniff(path) == TableStorage::FileKind::Paradox)
+        return paradoxTableSource(path);
+    return openNative(path);
 }
 
 void writeOut(const QByteArray& bytes)

@@ -540,7 +540,7 @@ void TableWriter::write(const std::function<bool(Record&)>& nextRecord)
     m_block = QByteArray(m_blockSize, 0);
     Record rec;
     while (true) {
-        rec.clear();
+        rec.fill(QVariant(), m_fields.size());  // one NULL per field, for callers that fill by index
         if (!nextRecord(rec))
             break;
         if (m_inBlock == perBlock) {

@@ -60,7 +60,11 @@ check_error() {  # expected text, command...
 }
 printf 'Order No,Customer No\r\n1001,1221\r\n' > "$tmp/TEXT.DB"
 check_error "table not found: $tmp/NOPE.DB" "$bin" table dump "$tmp/NOPE.DB"
-check_error "damaged table: TEXT.DB: not a Paradox table" "$bin" table info "$tmp/TEXT.DB"
+: > "$tmp/EMPTY.DB"
+check_error "TEXT.DB: neither a table of this engine nor a Paradox table" "$bin" table info "$tmp/TEXT.DB"
+check_error "EMPTY.DB: empty file" "$bin" table dump "$tmp/EMPTY.DB"
+head -c 3000 "$samples/ORDERS.DB" > "$tmp/CUT.DB"
+check_error "damaged table: CUT.DB: the header counts 224 records but the file has room for 0" "$bin" table dump "$tmp/CUT.DB"
 check_error "usage" "$bin" table
 check_error "unknown verb 'frobnicate'" "$bin" frobnicate
 echo "orvalis table: all checks passed"

@@ -205,6 +205,28 @@ TEST(ParadoxDamage, SniffTellsTablesFromOtherFiles)
     EXPECT_TRUE(ParadoxReader::looksLikeParadox(samples + QStringLiteral("/date35.db")));
 }
 
+// Flips the bytes [from, to) of `file` one at a time with each mask and reads `table` each time:
+// it must read whole (`records` records) or give a typed error that contains `errorPart`.
+// Returns the number of errors.
+int flipEachByte(PatchedFile& file, const QString& table, int from, int to, std::initializer_list<uchar> masks,
+                 qint64 records, const QString& errorPart = QString())
+{
+    int errors = 0;
+    for (int pos = from; pos < to; ++pos)
+        for (const uchar mask : masks) {
+            file.flip(pos, mask);
+            qint64 read = -1;
+            const QString error = readError(table, &read);
+            if (error.isEmpty())
+                EXPECT_EQ(read, records) << "byte " << pos;
+            else
+                EXPECT_TRUE(error.contains(errorPart)) << error.toStdString();
+            errors += error.isEmpty() ? 0 : 1;
+            file.restore(pos);
+        }
+    return errors;
+}
+
 // Every header byte flipped in turn: the table reads whole or gives a typed error.
 TEST(ParadoxDamage, FlippedHeaderBytes)
 {
@@ -212,19 +234,7 @@ TEST(ParadoxDamage, FlippedHeaderBytes)
     QTemporaryDir tmp;
     const QString path = tmp.filePath(QStringLiteral("ORDERS.DB"));
     PatchedFile db(path, readBytes(samples + QStringLiteral("/ORDERS.DB")));
-    int errors = 0;
-    for (int pos = 0; pos < 0x300; ++pos)
-        for (const uchar mask : {uchar(0xFF), uchar(0x01), uchar(0x80)}) {
-            db.flip(pos, mask);
-            qint64 records = -1;
-            const QString error = readError(path, &records);
-            if (!error.isEmpty())
-                ++errors;
-            else
-                EXPECT_EQ(records, 224) << "byte " << pos;
-            db.restore(pos);
-        }
-    EXPECT_GT(errors, 50);
+    EXPECT_GT(flipEachByte(db, path, 0, 0x300, {0xFF, 0x01, 0x80}, 224), 50);
 }
 
 // Every byte of the data blocks flipped in turn: values may change, records are never made up
@@ -237,37 +247,18 @@ TEST(ParadoxDamage, FlippedDataBytes)
     writeBytes(tmp.filePath(QStringLiteral("CUSTOMER.MB")), readBytes(samples + QStringLiteral("/CUSTOMER.MB")));
     const QString path = tmp.filePath(QStringLiteral("CUSTOMER.DB"));
     PatchedFile db(path, original);
-    int errors = 0;
-    for (int pos = kHeader; pos < original.size(); ++pos) {
-        db.flip(pos, 0xFF);
-        qint64 records = -1;
-        const QString error = readError(path, &records);
-        if (!error.isEmpty())
-            ++errors;
-        else
-            EXPECT_EQ(records, 20) << "byte " << pos;
-        db.restore(pos);
-    }
-    EXPECT_GT(errors, 10);
+    EXPECT_GT(flipEachByte(db, path, kHeader, int(original.size()), {0xFF}, 20), 10);
 }
 
 // Bytes of the .MB flipped: the header block, the suballocated block's table and data, the
-// header of the long memo's own block.
+// header of the long memo's own block. An error names the memo.
 TEST(ParadoxDamage, FlippedMemoFileBytes)
 {
     ORV_REQUIRE_PARADOX_SAMPLES(samples);
     QTemporaryDir tmp;
-    writeBytes(tmp.filePath(QStringLiteral("CUSTOMER.DB")), readBytes(samples + QStringLiteral("/CUSTOMER.DB")));
+    const QString path = tmp.filePath(QStringLiteral("CUSTOMER.DB"));
+    writeBytes(path, readBytes(samples + QStringLiteral("/CUSTOMER.DB")));
     PatchedFile mb(tmp.filePath(QStringLiteral("CUSTOMER.MB")), readBytes(samples + QStringLiteral("/CUSTOMER.MB")));
     for (const auto& [from, to] : {std::pair{0, 0x40}, std::pair{0x1000, 0x1200}, std::pair{0x2000, 0x2010}})
-        for (int pos = from; pos < to; ++pos) {
-            mb.flip(pos, 0xFF);
-            qint64 records = -1;
-            const QString error = readError(tmp.filePath(QStringLiteral("CUSTOMER.DB")), &records);
-            if (error.isEmpty())
-                EXPECT_EQ(records, 20) << "byte " << pos;
-            else
-                EXPECT_TRUE(error.contains(QStringLiteral("memo"))) << error.toStdString();
-            mb.restore(pos);
-        }
+        flipEachByte(mb, path, from, to, {0xFF}, 20, QStringLiteral("memo"));
 }

@@ -418,7 +418,8 @@ TEST(ParadoxWriter, ManySmallMemosFillSeveralSuballocatedBlocks)
     WriteParadoxTable(path, fields, 1, [&](Record& r) {
         if (i == count)
             return false;
-        r = {i, QStringLiteral("note %1").arg(i, 6, 10, QLatin1Char('0'))};
+        r[0] = i;  // the record comes with one NULL per field
+        r[1] = QStringLiteral("note %1").arg(i, 6, 10, QLatin1Char('0'));
         ++i;
         return true;
     }, {});
