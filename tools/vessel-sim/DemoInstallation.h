@@ -1,0 +1,26 @@
+// A demo installation: a program database with display units and voyage summary settings,
+// the "Vessels" folder with a few registered vessels whose folders hold long trend, short trend,
+// catalogue, plot settings and voyage summary tables with plausible ship data, and the engine
+// configuration naming it all.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "store/DateTime.h"
+
+namespace orv::sim {
+
+struct DemoOptions {
+    QStringList vessels = {QStringLiteral("Atlantic Dawn"), QStringLiteral("Nordic Star"),
+                           QStringLiteral("Pacific Trader")};
+    TDateTime end = 0;             // last day of data; 0 = today
+    int longTrendDays = 420;
+    int shortTrendDays = 14;
+    int shortTrendPeriodSeconds = 300;
+};
+
+// Creates the installation in `dir` and writes `dir`/engine.cfg. Throws OrvError on failure.
+// Layout: dir/Database/ (program database), dir/Database/Vessels/<folder>/ (vessel databases).
+void CreateDemoInstallation(const QString& dir, const DemoOptions& options = {});
+
+}  // namespace orv::sim
