@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "store/DateTime.h"
 #include "store/FieldDef.h"
+#include "store/FormatSettings.h"
 #include "store/Session.h"
 #include "store/Table.h"
 
@@ -27,34 +29,52 @@ inline store::FieldDefs trendFields()
     return f;
 }
 
-// Creates `file` (alias + name) through the engine, then fills it directly in one transaction:
-// `count` records one minute apart from `start`, 30 float values each.
-inline void makeTrendTable(store::Session& session, const QString& alias, const QString& file, const QString& path,
-                           int count, TDateTime start)
-{
-    store::Table t(&session, alias, file);
-    t.setFieldDefs(trendFields());
-    t.setPrimaryKey({QStringLiteral("LogDate")});
-    t.CreateTable();
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
-    QString marks = QStringLiteral("?");
-    for (int i = 0; i < kFloatFields; ++i)
-        marks += QStringLiteral(",?");
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO orv_data VALUES(%1)").arg(marks).toUtf8().constData(), -1, &ins, nullptr);
-    for (int r = 0; r < count; ++r) {
-        sqlite3_bind_double(ins, 1, start + r / 1440.0);
-        for (int i = 1; i <= kFloatFields; ++i)
-            sqlite3_bind_double(ins, i + 1, (r % 1000) * 0.125 + i);
-        sqlite3_step(ins);
-        sqlite3_reset(ins);
+// A temporary folder named by the alias "Bench" (its own engine configuration), a session on it,
+// and fixed English formats.
+struct BenchFolder {
+    QTemporaryDir dir;
+    QString alias = QStringLiteral("Bench");
+    store::Session session{QStringLiteral("bench")};
+
+    BenchFolder()
+    {
+        FormatSettings::setCurrent(FormatSettings::english());
+        const QString cfg = dir.filePath(QStringLiteral("engine.cfg"));
+        store::AliasRegistry::writeConfig(cfg, {{alias, dir.path() + QLatin1Char('/')}});
+        store::AliasRegistry::instance().load(cfg);
     }
-    sqlite3_finalize(ins);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
+    QString path(const QString& file) const { return dir.filePath(file); }
+
+    // Creates `file` through the engine, then fills it directly in one transaction: `count` records
+    // one minute apart from `start`, 30 float values each. Returns its path.
+    QString makeTrendTable(const QString& file, int count, TDateTime start)
+    {
+        const QString path = this->path(file);
+        store::Table t(&session, alias, file);
+        t.setFieldDefs(trendFields());
+        t.setPrimaryKey({QStringLiteral("LogDate")});
+        t.CreateTable();
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
+        QString marks = QStringLiteral("?");
+        for (int i = 0; i < kFloatFields; ++i)
+            marks += QStringLiteral(",?");
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO orv_data VALUES(%1)").arg(marks).toUtf8().constData(), -1, &ins, nullptr);
+        for (int r = 0; r < count; ++r) {
+            sqlite3_bind_double(ins, 1, start + r / 1440.0);
+            for (int i = 1; i <= kFloatFields; ++i)
+                sqlite3_bind_double(ins, i + 1, (r % 1000) * 0.125 + i);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return path;
+    }
+};
 
 // Best wall time of `runs` calls, in seconds; `prepare` runs untimed before each.
 inline double bestOf(int runs, const std::function<void()>& fn, const std::function<void()>& prepare = {})

@@ -2,32 +2,22 @@
 // sqlite3 shell inserting the same rows from the attached source in one transaction. A fresh copy of
 // the destination for every run; best of 3.
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include "BenchTables.h"
-#include "store/FormatSettings.h"
 
 using namespace orv;
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    FormatSettings::setCurrent(FormatSettings::english());
-    QTemporaryDir dir;
-    const QString alias = QStringLiteral("Bench");
-    const QString cfg = dir.filePath(QStringLiteral("engine.cfg"));
-    store::AliasRegistry::writeConfig(cfg, {{alias, dir.path() + QLatin1Char('/')}});
-    store::AliasRegistry::instance().load(cfg);
-    store::Session session(QStringLiteral("bench"));
+    bench::BenchFolder folder;
 
     const TDateTime start = EncodeDate(2020, 1, 1);
-    const QString master = dir.filePath(QStringLiteral("master.DB"));
-    const QString dest = dir.filePath(QStringLiteral("ORVOfficeTab_LongTrend.DB"));
-    const QString src = dir.filePath(QStringLiteral("ORVDataTab_LongTrend_Inc.DB"));
+    const QString dest = folder.path(QStringLiteral("ORVOfficeTab_LongTrend.DB"));
     QElapsedTimer gen;
     gen.start();
-    bench::makeTrendTable(session, alias, QStringLiteral("master.DB"), master, 1000000, start);
-    bench::makeTrendTable(session, alias, QStringLiteral("ORVDataTab_LongTrend_Inc.DB"), src, 200000, start + 1000000 / 1440.0);
+    const QString master = folder.makeTrendTable(QStringLiteral("master.DB"), 1000000, start);
+    const QString src = folder.makeTrendTable(QStringLiteral("ORVDataTab_LongTrend_Inc.DB"), 200000, start + 1000000 / 1440.0);
     std::printf("generated 1,000,000 + 200,000 records in %.1f s\n", gen.elapsed() / 1000.0);
 
     auto freshCopy = [&] {
@@ -36,8 +26,8 @@ int main(int argc, char** argv)
     };
     int moved = 0;
     const double ours = bench::bestOf(3, [&] {
-        store::Table inc(&session, alias, QStringLiteral("ORVDataTab_LongTrend_Inc.DB"));
-        store::Table acc(&session, alias, QStringLiteral("ORVOfficeTab_LongTrend.DB"));
+        store::Table inc(&folder.session, folder.alias, QStringLiteral("ORVDataTab_LongTrend_Inc.DB"));
+        store::Table acc(&folder.session, folder.alias, QStringLiteral("ORVOfficeTab_LongTrend.DB"));
         inc.Open();
         acc.Open();
         store::BatchMove bm;

@@ -2,30 +2,21 @@
 // record, over a 1,000,000-record trend table (timestamp key + 30 floats), against the sqlite3 shell
 // running the same count and SELECT on the same file.
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include "BenchTables.h"
-#include "store/FormatSettings.h"
 
 using namespace orv;
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    FormatSettings::setCurrent(FormatSettings::english());
-    QTemporaryDir dir;
-    const QString alias = QStringLiteral("Bench");
-    const QString cfg = dir.filePath(QStringLiteral("engine.cfg"));
-    store::AliasRegistry::writeConfig(cfg, {{alias, dir.path() + QLatin1Char('/')}});
-    store::AliasRegistry::instance().load(cfg);
-    store::Session session(QStringLiteral("bench"));
+    bench::BenchFolder folder;
 
     const QString file = QStringLiteral("ORVOfficeTab_LongTrend.DB");
-    const QString path = dir.filePath(file);
     const TDateTime start = EncodeDate(2020, 1, 1);
     QElapsedTimer gen;
     gen.start();
-    bench::makeTrendTable(session, alias, file, path, 1000000, start);
+    const QString path = folder.makeTrendTable(file, 1000000, start);
     std::printf("generated 1,000,000 records in %.1f s\n", gen.elapsed() / 1000.0);
 
     // 2020-03-01 .. 2021-09-30, as the long trend plot writes the period.
@@ -40,7 +31,7 @@ int main(int argc, char** argv)
 
     int visible = 0;
     double checksum = 0;
-    store::Table t(&session, alias, file);
+    store::Table t(&folder.session, folder.alias, file);
     t.setReadOnly(true);
     t.Open();
     const double ours = bench::bestOf(3, [&] {
