@@ -19,6 +19,7 @@ TEST(DemoInstallation, OpensInTheDataModuleWithPlausibleVesselData)
     QTemporaryDir dir;
     sim::DemoOptions options;
     options.end = EncodeDate(2026, 6, 30);
+    options.packageDays = 0;  // every day in the tables (the packages are the import tests' matter)
     sim::CreateDemoInstallation(dir.path(), options);
 
     qputenv("ORV_ENGINE_CONFIG", (dir.path() + QLatin1String("/engine.cfg")).toLocal8Bit());

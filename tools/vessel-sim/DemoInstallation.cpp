@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <QFileInfo>
 
+#include "PackageWriter.h"
 #include "ShipModel.h"
 #include "VesselCatalogue.h"
+#include "VesselTables.h"
 #include "store/EngineError.h"
 #include "store/Paradox.h"
 #include "store/Schemas.h"
@@ -40,129 +42,33 @@ void createProgramTable(store::Session& session, const QString& file, const Fiel
     t.Close();
 }
 
-// Writes a Paradox table into a vessel folder, as the vessels send them.
-void writeVesselTable(const QString& path, const FieldDefs& fields, int keyFields, const QList<Record>& rows)
+// The vessel's tables up to `until`, as the vessels send them; the data of the last days follow as
+// packages in `packageFolder`.
+void writeVessel(const QString& folder, const QString& packageFolder, const QString& name, int seed,
+                 const DemoOptions& o, TDateTime end)
 {
-    int i = 0;
-    store::WriteParadoxTable(path, fields, keyFields, [&](Record& rec) {
-        if (i >= rows.size())
-            return false;
-        rec = rows[i++];
-        return true;
-    });
-}
+    const TDateTime modelStart = end - o.longTrendDays - 5;
+    const ShipModel ship(uint64_t(seed), modelStart);
+    const TDateTime until = end - o.packageDays;
+    writeParadox(folder + fileOf("Tab_LongTrendData"), longTrendTable(ship, end - o.longTrendDays, until, QString()));
+    writeParadox(folder + fileOf("Tab_LoggingHistory"),
+                 loggingHistoryTable(ship, end, o.shortTrendPeriodSeconds, end - o.shortTrendDays, until, QString()));
+    writeParadox(folder + fileOf("Tab_LongTrendConfig"), longTrendCatalogue());
+    writeParadox(folder + fileOf("Tab_VarConfig"), loggingHistoryCatalogue());
+    writeParadox(folder + fileOf("Tab_LongTrendPlotConfig"), longTrendPlotSettings());
+    writeParadox(folder + fileOf("Tab_LoggingHistoryConfig"), loggingHistoryPlotSettings());
+    writeParadox(folder + fileOf("Tab_VoyageSummary"), voyageSummaryTable(ship, end - o.longTrendDays, until));
 
-QString colourText(uint32_t colour) { return QStringLiteral("$%1").arg(colour, 8, 16, QLatin1Char('0')).toUpper(); }
-
-FieldDefs plotSlotFields()
-{
-    FieldDefs f;
-    for (int n = 0; n < 4; ++n) {
-        const QString v = QStringLiteral("Variable%1").arg(n);
-        f << field(v, FieldType::String, 40) << field(v + QLatin1String("Min"), FieldType::Float)
-          << field(v + QLatin1String("Max"), FieldType::Float) << field(v + QLatin1String("Color"), FieldType::String, 20);
-    }
-    return f;
-}
-
-void writeVessel(const QString& folder, int seed, const DemoOptions& o, TDateTime end)
-{
-    const ShipModel ship(uint64_t(seed), end - o.longTrendDays - 5);
-    const QList<VariableDef>& vars = loggedVariables();
-
-    // Long trend: one record a day, keyed on LogDate.
-    FieldDefs lt{field(QStringLiteral("LogDate"), FieldType::DateTime)};
-    for (const VariableDef& v : vars)
-        lt << field(v.longField, FieldType::Float);
-    QList<Record> rows;
-    for (int d = o.longTrendDays; d >= 1; --d) {
-        const TDateTime day = end - d;
-        const ShipState s = ship.dailyMean(day);
-        Record r{day};
-        for (const VariableDef& v : vars)
-            r << s.*(v.member);
-        rows << r;
-    }
-    writeVesselTable(folder + fileOf("Tab_LongTrendData"), lt, 1, rows);
-
-    // Short trend: the logging history at the sampling period, keyed on LogTime.
-    const FieldDefs st = store::LoggingHistoryFieldDefs();
-    rows.clear();
-    const double step = o.shortTrendPeriodSeconds / 86400.0;
-    const long long samples = (long long)(o.shortTrendDays / step);
-    for (long long i = samples; i >= 1; --i) {
-        const TDateTime t = end - i * step;
-        const ShipState s = ship.at(t);
-        Record r{t};
-        for (const VariableDef& v : vars)
-            r << s.*(v.member);
-        rows << r;
-    }
-    writeVesselTable(folder + fileOf("Tab_LoggingHistory"), st, 1, rows);
-
-    // Catalogues, keyed on the variable's name.
-    QList<VariableDef> byName = vars;
-    std::sort(byName.begin(), byName.end(), [](const VariableDef& a, const VariableDef& b) { return a.name < b.name; });
-    rows.clear();
-    for (const VariableDef& v : byName)
-        rows << Record{v.name, v.longField, v.unit, !v.name.startsWith(QLatin1Char('_')), v.minimum, v.maximum};
-    writeVesselTable(folder + fileOf("Tab_LongTrendConfig"),
-                     {field(QStringLiteral("Description"), FieldType::String, 40),
-                      field(QStringLiteral("FieldName"), FieldType::String, 40),
-                      field(QStringLiteral("UnitName"), FieldType::String, 20),
-                      field(QStringLiteral("Included"), FieldType::Bool),
-                      field(QStringLiteral("Minimum"), FieldType::Float),
-                      field(QStringLiteral("Maximum"), FieldType::Float)},
-                     1, rows);
-    rows.clear();
-    for (const VariableDef& v : byName)
-        rows << Record{v.name, v.unit, v.minimum, v.maximum};
-    writeVesselTable(folder + fileOf("Tab_VarConfig"),
-                     {field(QStringLiteral("VarName"), FieldType::String, 40),
-                      field(QStringLiteral("InstUnit"), FieldType::String, 20),
-                      field(QStringLiteral("InstMin"), FieldType::Float),
-                      field(QStringLiteral("InstMax"), FieldType::Float)},
-                     1, rows);
-
-    // Plot settings: speed, power, fuel and slip in the four slots.
-    const char* slotVars[4] = {"Ship Speed Log", "ME Shaft Power", "ME Fuel Mass", "Slip"};
-    const uint32_t colours[4] = {0x000000FF, 0x00800000, 0x00008000, 0x00800080};  // red, navy, green, purple
-    // The long trend limits are display values, the short trend ones stored values: the same here.
-    Record slotValues;
-    for (int n = 0; n < 4; ++n)
-        for (const VariableDef& v : vars)
-            if (v.name == QLatin1String(slotVars[n]))
-                slotValues << v.name << v.minimum << v.maximum << colourText(colours[n]);
-    FieldDefs ltPlot = plotSlotFields();
-    ltPlot << field(QStringLiteral("TimeRecentMonths"), FieldType::SmallInt) << field(QStringLiteral("TimeAll"), FieldType::Bool)
-           << field(QStringLiteral("TimeRecent"), FieldType::Bool) << field(QStringLiteral("DateTimePeriod"), FieldType::Bool);
-    writeVesselTable(folder + fileOf("Tab_LongTrendPlotConfig"), ltPlot, 0,
-                     {slotValues + Record{6, false, true, false}});
-    FieldDefs stPlot = plotSlotFields();
-    stPlot << field(QStringLiteral("TimeRecentDays"), FieldType::SmallInt)
-           << field(QStringLiteral("TimeRecentHours"), FieldType::SmallInt)
-           << field(QStringLiteral("TimeRecentMinutes"), FieldType::SmallInt) << field(QStringLiteral("TimeAll"), FieldType::Bool)
-           << field(QStringLiteral("TimeRecent"), FieldType::Bool) << field(QStringLiteral("DateTimePeriod"), FieldType::Bool);
-    writeVesselTable(folder + fileOf("Tab_LoggingHistoryConfig"), stPlot, 0,
-                     {slotValues + Record{2, 0, 0, false, true, false}});
-
-    // Voyage summary: one row per voyage, oldest first.
-    rows.clear();
-    for (const Voyage& v : ship.voyages(end - o.longTrendDays, end))
-        rows << Record{v.departure, v.arrival, v.runningHours, v.distance, v.fuelTotal, v.fuelLhvRef,
-                       v.dailyOverCons, v.totalOverCons, QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
-    writeVesselTable(folder + fileOf("Tab_VoyageSummary"),
-                     {field(QStringLiteral("DepDate"), FieldType::DateTime), field(QStringLiteral("ArrDate"), FieldType::DateTime),
-                      field(QStringLiteral("Time Voyage"), FieldType::Float), field(QStringLiteral("Distance"), FieldType::Float),
-                      field(QStringLiteral("ME Total FO"), FieldType::Float), field(QStringLiteral("Fuel LHV Ref"), FieldType::Float),
-                      field(QStringLiteral("ME Daily FO OvrCons"), FieldType::Float),
-                      field(QStringLiteral("ME Total FO OvrCons"), FieldType::Float),
-                      field(QStringLiteral("ME Daily FO OvrCons Corr"), FieldType::Float),
-                      field(QStringLiteral("ME Total FO OvrCons Corr"), FieldType::Float),
-                      field(QStringLiteral("Criteria1"), FieldType::String, 120),
-                      field(QStringLiteral("Criteria2"), FieldType::String, 120),
-                      field(QStringLiteral("Criteria3"), FieldType::String, 120)},
-                     1, rows);
+    if (o.packageDays <= 0)
+        return;
+    PackageOptions p;
+    p.vesselName = name;
+    p.seed = uint64_t(seed);
+    p.modelStart = modelStart;
+    p.start = until;
+    p.count = o.packageDays;
+    p.shortTrendPeriodSeconds = o.shortTrendPeriodSeconds;
+    writePackages(packageFolder, p);
 }
 
 }  // namespace
@@ -209,8 +115,10 @@ void CreateDemoInstallation(const QString& dirArg, const DemoOptions& o)
         const QString folder = vesselsDir + VesselFolderName(name);
         if (!QDir().mkpath(folder))
             throw OrvError(QStringLiteral("Cannot create the folder %1").arg(folder));
-        writeVessel(folder + QLatin1Char('/'), seed++, o, end);
-        vessels << QVariantList{name, folder, QString(), QString(), QVariant(), 200, 200, 200, 14, false};
+        const QString packages = dir + QLatin1String("Packages/") + VesselFolderName(name) + QLatin1Char('/');
+        writeVessel(folder + QLatin1Char('/'), packages, name, seed++, o, end);
+        vessels << QVariantList{name, folder, o.packageDays > 0 ? packages : QString(), QString(), QVariant(),
+                                200, 200, 200, 14, true};
         log << QVariantList{name, end - 1 + EncodeTime(8, 30, 0), QStringLiteral("1 new dataset imported")};
     }
     createProgramTable(session, fileOf("Tab_Vessels"), store::VesselsFieldDefs(),

@@ -1,7 +1,9 @@
 // A demo installation: a program database with display units and voyage summary settings,
 // the "Vessels" folder with a few registered vessels whose folders hold long trend, short trend,
 // catalogue, plot settings and voyage summary tables with plausible ship data, and the engine
-// configuration naming it all.
+// configuration naming it all. The last days of each vessel's data wait as vessel data packages
+// (one a day) in its source folder, dir/Packages/<folder>/, with the automatic import on: the
+// first selection of the vessel imports them.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -17,10 +19,12 @@ struct DemoOptions {
     int longTrendDays = 420;
     int shortTrendDays = 14;
     int shortTrendPeriodSeconds = 300;
+    int packageDays = 3;           // days of data (before `end`) that arrive as packages
 };
 
 // Creates the installation in `dir` and writes `dir`/engine.cfg. Throws OrvError on failure.
-// Layout: dir/Database/ (program database), dir/Database/Vessels/<folder>/ (vessel databases).
+// Layout: dir/Database/ (program database), dir/Database/Vessels/<folder>/ (vessel databases),
+// dir/Packages/<folder>/ (the vessels' packages).
 void CreateDemoInstallation(const QString& dir, const DemoOptions& options = {});
 
 }  // namespace orv::sim

@@ -111,7 +111,8 @@ PackageDamage packageDamageFromName(const QString& name, bool* ok)
 QList<WrittenPackage> writePackages(const QString& folder, const PackageOptions& o)
 {
     check(QDir().mkpath(folder), QStringLiteral("cannot create the folder %1").arg(folder));
-    const ShipModel ship(o.seed ? o.seed : seedOf(o.vesselName), o.start - 400);
+    const TDateTime modelStart = o.modelStart != 0 ? o.modelStart : o.start - 400;
+    const ShipModel ship(o.seed ? o.seed : seedOf(o.vesselName), modelStart);
     QList<WrittenPackage> out;
     for (int i = 0; i < o.count; ++i) {
         QTemporaryDir work;
@@ -136,13 +137,13 @@ QList<WrittenPackage> writePackages(const QString& folder, const PackageOptions&
         addTable(loggingHistoryCatalogue());
         addTable(longTrendPlotSettings());
         addTable(loggingHistoryPlotSettings());
-        addTable(voyageSummaryTable(ship, o.start - 90, exported));
+        addTable(voyageSummaryTable(ship, modelStart, exported));
 
         QString longTrendPath, shortTrendPath;
         if (o.longTrend) {
-            // A day's mean is logged when the day is over.
             const QString name = o.fullTables ? QStringLiteral("ORVDataTab_LongTrend.DB") : QStringLiteral("ORVDataTab_LongTrend_Inc.DB");
-            const TableData t = longTrendTable(ship, dataFrom - 1, exported - 1, name);
+            // The days that ended in the span: d + 1 in (from, exported].
+            const TableData t = longTrendTable(ship, std::floor(dataFrom), std::floor(exported), name);
             pkg.longTrendRecords = int(t.records.size());
             longTrendPath = addTable(t);
             if (!o.fullTables)

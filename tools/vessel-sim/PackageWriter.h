@@ -24,7 +24,8 @@ enum class PackageDamage {
 struct PackageOptions {
     QString vesselName = QStringLiteral("Atlantic Dawn");
     uint64_t seed = 0;                   // 0: derived from the vessel name
-    TDateTime start = EncodeDate(2025, 1, 1);  // the first package's data begin here
+    TDateTime modelStart = 0;            // the ship model's start (ShipModel); 0: 400 days before `start`
+    TDateTime start = EncodeDate(2025, 1, 1);  // the first package's data begin here (on the short trend's grid)
     int count = 1;                       // packages, one every `intervalDays`
     double intervalDays = 1;
     bool fullTables = false;             // full tables (all data since `start`) instead of increments
@@ -48,7 +49,9 @@ struct WrittenPackage {
 QString packageFileName(const QString& vesselName, TDateTime exported);
 
 // Writes `count` packages into `folder` (created when missing), oldest first. Package i carries the
-// data logged in [start + i * interval, start + (i + 1) * interval) and is exported at its end.
+// data logged in [start + i * interval, start + (i + 1) * interval) and is exported at its end: the
+// short trend records of that span, the daily means of the days that ended in it (a day's mean is
+// logged at its end), the reports written in it, and the whole voyage summary.
 // Throws OrvError when a file cannot be written.
 QList<WrittenPackage> writePackages(const QString& folder, const PackageOptions& options);
 

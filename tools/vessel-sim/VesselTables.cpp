@@ -30,28 +30,20 @@ const VariableDef* variableNamed(const QString& name)
     return nullptr;
 }
 
-// The four plotSlots of a plot settings row: variable, limits and colour text.
-struct Slot {
-    const char* variable;
-    double minimum;
-    double maximum;
-    const char* colour;
-};
-
-TableData plotSettings(const QString& fileName, const QList<Slot>& plotSlots, const FieldDefs& periodFields,
-                       const Record& periodValues)
+// The plot settings row: speed, power, fuel and slip in the four slots, with the catalogue's limits
+// (display values for the long trend, stored values for the short trend: the same here).
+TableData plotSettings(const QString& fileName, const FieldDefs& periodFields, const Record& periodValues)
 {
+    static const char* const slotVariables[store::MaxPlotVariables] = {"Ship Speed Log", "ME Shaft Power", "ME Fuel Mass", "Slip"};
+    static const char* const slotColours[store::MaxPlotVariables] = {"$000000FF", "$00800000", "$00008000", "$00800080"};
     TableData t;
     t.fileName = fileName;
     Record row;
     for (int n = 0; n < store::MaxPlotVariables; ++n) {
         t.fields << text(store::SlotField(n)) << number(store::SlotMinField(n)) << number(store::SlotMaxField(n))
                  << text(store::SlotColorField(n), 20);
-        if (n < plotSlots.size())
-            row << QString::fromLatin1(plotSlots[n].variable) << plotSlots[n].minimum << plotSlots[n].maximum
-                << QString::fromLatin1(plotSlots[n].colour);
-        else
-            row << QString() << 0.0 << 0.0 << QStringLiteral("clBlack");
+        const VariableDef* v = variableNamed(QString::fromLatin1(slotVariables[n]));
+        row << v->name << v->minimum << v->maximum << QString::fromLatin1(slotColours[n]);
     }
     t.fields << periodFields << flag(QStringLiteral("TimeAll")) << flag(QStringLiteral("TimeRecent"))
              << flag(QStringLiteral("DateTimePeriod"));
@@ -94,9 +86,10 @@ TableData loggingHistoryTable(const ShipModel& ship, TDateTime grid, int periodS
     const qint64 period = qint64(std::max(1, periodSeconds)) * 1000;
     const qint64 gridMs = std::llround(grid * kMsPerDay);
     const auto toMs = [](TDateTime d) { return std::llround(d * kMsPerDay); };
-    qint64 k = (toMs(from) - gridMs + period - 1) / period;
-    if (toMs(from) < gridMs)
-        k = 0;
+    const qint64 offset = toMs(from) - gridMs;  // the first time at or after `from`
+    qint64 k = offset / period;
+    if (k * period < offset)
+        ++k;
     for (;; ++k) {
         const qint64 ms = gridMs + k * period;
         if (ms >= toMs(to))
@@ -119,7 +112,7 @@ TableData longTrendCatalogue()
     t.fields << text(QStringLiteral("Description")) << text(QStringLiteral("FieldName")) << text(QStringLiteral("UnitName"), 20)
              << flag(QStringLiteral("Included")) << number(QStringLiteral("Minimum")) << number(QStringLiteral("Maximum"));
     for (const VariableDef& v : loggedVariables())
-        t.records << Record{v.name, v.longField, v.unit, true, v.minimum, v.maximum};
+        t.records << Record{v.name, v.longField, v.unit, !v.name.startsWith(QLatin1Char('_')), v.minimum, v.maximum};
     std::sort(t.records.begin(), t.records.end(),
               [](const Record& a, const Record& b) { return a[0].toString() < b[0].toString(); });
     return t;
@@ -130,7 +123,7 @@ TableData loggingHistoryCatalogue()
     TableData t;
     t.fileName = QStringLiteral("ORVConfigTab_Var.DB");
     t.keyFieldCount = 1;
-    t.fields << text(QStringLiteral("Name")) << text(QStringLiteral("InstUnit"), 20) << number(QStringLiteral("InstMin"))
+    t.fields << text(QStringLiteral("VarName")) << text(QStringLiteral("InstUnit"), 20) << number(QStringLiteral("InstMin"))
              << number(QStringLiteral("InstMax"));
     for (const VariableDef& v : loggedVariables())
         t.records << Record{v.name, v.unit, v.minimum, v.maximum};
@@ -141,19 +134,12 @@ TableData loggingHistoryCatalogue()
 
 TableData longTrendPlotSettings()
 {
-    return plotSettings(QStringLiteral("ORVConfigTab_LongTrendPlot.DB"),
-                        {{"ME Shaft Power", 0, 20000, "clRed"},
-                         {"Ship Speed Log", 0, 20, "clBlue"},
-                         {"ME Sp.Fuel Rate", 150, 220, "clGreen"},
-                         {"Dev. Overall Eff.", -30, 10, "clFuchsia"}},
-                        {smallInt(QStringLiteral("TimeRecentMonths"))}, {6});
+    return plotSettings(QStringLiteral("ORVConfigTab_LongTrendPlot.DB"), {smallInt(QStringLiteral("TimeRecentMonths"))}, {6});
 }
 
 TableData loggingHistoryPlotSettings()
 {
-    return plotSettings(QStringLiteral("ORVConfigTab_LoggingHistory.DB"),
-                        {{"ME Shaft Speed", 0, 120, "clRed"}, {"ME Shaft Power", 0, 20000, "clNavy"}},
-                        {smallInt(QStringLiteral("TimeRecentDays")), smallInt(QStringLiteral("TimeRecentHours")),
+    return plotSettings(QStringLiteral("ORVConfigTab_LoggingHistory.DB"), {smallInt(QStringLiteral("TimeRecentDays")), smallInt(QStringLiteral("TimeRecentHours")),
                          smallInt(QStringLiteral("TimeRecentMinutes"))},
                         {2, 0, 0});
 }
@@ -162,18 +148,19 @@ TableData voyageSummaryTable(const ShipModel& ship, TDateTime from, TDateTime to
 {
     TableData t;
     t.fileName = QStringLiteral("ORVDataTab_VoyageSummary.DB");
+    t.keyFieldCount = 1;
     t.fields << dateTime(QStringLiteral("DepDate")) << dateTime(QStringLiteral("ArrDate"))
              << number(QStringLiteral("Time Voyage")) << number(QStringLiteral("Distance"))
-             << number(QStringLiteral("Fuel Total")) << number(QStringLiteral("Fuel LHV Ref"))
+             << number(QStringLiteral("ME Total FO")) << number(QStringLiteral("Fuel LHV Ref"))
              << number(QStringLiteral("ME Daily FO OvrCons")) << number(QStringLiteral("ME Total FO OvrCons"))
              << number(QStringLiteral("ME Daily FO OvrCons Corr")) << number(QStringLiteral("ME Total FO OvrCons Corr"))
-             << text(QStringLiteral("Criteria1"), 80) << text(QStringLiteral("Criteria2"), 80)
-             << text(QStringLiteral("Criteria3"), 80);
+             << text(QStringLiteral("Criteria1"), 120) << text(QStringLiteral("Criteria2"), 120)
+             << text(QStringLiteral("Criteria3"), 120);
     for (const Voyage& v : ship.voyages(from, to))
         if (v.arrival >= from && v.arrival < to)
             t.records << Record{v.departure, v.arrival, v.runningHours, v.distance, v.fuelTotal, v.fuelLhvRef,
-                                v.dailyOverCons, v.totalOverCons, v.dailyOverCons, v.totalOverCons,
-                                QString(), QString(), QString()};
+                                v.dailyOverCons, v.totalOverCons, QVariant(), QVariant(), QVariant(), QVariant(),
+                                QVariant()};  // the corrected values and criteria are the office's
     return t;
 }
 

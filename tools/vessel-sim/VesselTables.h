@@ -21,12 +21,12 @@ struct TableData {
 
 // Long trend daily means for the days d with from <= d < to (days at 00:00).
 TableData longTrendTable(const ShipModel& ship, TDateTime from, TDateTime to, const QString& fileName);
-// Logging history records every `periodSeconds` from `grid` on, for the times t with from <= t < to.
-// Times lie on a whole-millisecond grid, as the vessels store them.
+// Logging history records at the times grid + k * periodSeconds (any whole k) with from <= t < to,
+// each on a whole millisecond, as the vessels store them.
 TableData loggingHistoryTable(const ShipModel& ship, TDateTime grid, int periodSeconds, TDateTime from, TDateTime to,
                               const QString& fileName);
 TableData longTrendCatalogue();       // ORVConfigTab_LongTrend.DB, keyed on Description
-TableData loggingHistoryCatalogue();  // ORVConfigTab_Var.DB, keyed on Name
+TableData loggingHistoryCatalogue();  // ORVConfigTab_Var.DB, keyed on VarName
 TableData longTrendPlotSettings();    // ORVConfigTab_LongTrendPlot.DB, one row
 TableData loggingHistoryPlotSettings();  // ORVConfigTab_LoggingHistory.DB, one row
 // The voyages that arrived in [from, to): ORVDataTab_VoyageSummary.DB, oldest first.

@@ -1,0 +1,70 @@
+// The demo installation's packages: the first automatic import completes each vessel's data.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "DemoInstallation.h"
+#include "ImportFixture.h"
+#include "import/ImportLog.h"
+#include "store/DM_System.h"
+#include "store/Schemas.h"
+#include "vessels/SelectVessel.h"
+
+using namespace orv;
+using namespace orv::store;
+
+namespace {
+
+class SwitchWindow : public VesselWindow {
+public:
+    QStringList statuses;
+    int refreshes = 0;
+    void ShowVesselPanels() override {}
+    void ShowReportFolder(const QString& folder) override { CheckVesselFolder(folder); }
+    void RefreshVesselView() override { ++refreshes; }
+    void SetImportProgressVisible(bool) override {}
+    void PreviewFirstReport() override {}
+    void SetImportStatus(const QString& text) override { statuses << text; }
+};
+
+}  // namespace
+
+TEST(DemoImport, FirstSelectionImportsTheWaitingPackages)
+{
+    QTemporaryDir dir;
+    sim::DemoOptions options;
+    options.vessels = {QStringLiteral("Nordic Star")};
+    options.end = Today();
+    sim::CreateDemoInstallation(dir.path(), options);
+    const QString config = dir.path() + QLatin1String("/engine.cfg");
+    AliasRegistry::instance().load(config);
+    test::ScriptedPrompts prompts(true);
+    DM_System dm(dir.path() + QLatin1String("/program/"));
+    dm.DM_SystemCreate();
+
+    ASSERT_TRUE(dm.Tab_Vessels().FindKey({QStringLiteral("Nordic Star")}));
+    EXPECT_TRUE(dm.Tab_Vessels().asBoolean(fld::AutoImport));
+    const QString source = dm.Tab_Vessels().asString(fld::SourceDirName);
+    EXPECT_EQ(QDir(source).entryList({"ORVNordicStar_*.zip"}).size(), options.packageDays);
+
+    SwitchWindow window;
+    SwitchToSelectedVessel(dm, window);
+    EXPECT_EQ(window.statuses.count(kStatusCompleted), options.packageDays);
+
+    // The tables now reach the end, without gaps or duplicates.
+    const QString folder = dm.state().VesselDatabaseDir;
+    const QList<TDateTime> days = test::tableKeys(folder + "ORVOfficeTab_LongTrend.DB", fld::LogDate);
+    ASSERT_EQ(days.size(), options.longTrendDays);
+    EXPECT_EQ(days.first(), options.end - options.longTrendDays);
+    EXPECT_EQ(days.last(), options.end - 1);
+    EXPECT_EQ(test::tableRecords(folder + "ORVOfficeTab_LoggingHistory.DB"),
+              options.shortTrendDays * 86400 / options.shortTrendPeriodSeconds);
+    dm.OpenTableWithRepair(dm.Tab_VoyageSummary());
+    EXPECT_GE(dm.Tab_VoyageSummary().RecordCount(), 10);
+    EXPECT_FALSE(QDir(folder).entryList({"Daily*.qrp"}).isEmpty());
+    EXPECT_TRUE(dm.Tab_Vessels().FindKey({QStringLiteral("Nordic Star")}));
+    EXPECT_EQ(dm.Tab_Vessels().asString(fld::SourceFileName),
+              QDir(source).entryList({"ORVNordicStar_*.zip"}, QDir::Files, QDir::Name).last());
+    EXPECT_EQ(prompts.calls().size(), 0);
+}
