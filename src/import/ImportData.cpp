@@ -64,6 +64,9 @@ PackageImport importOne(DM_System& dm, const QString& packagePath, ImportMonitor
 
     // Every table of the vessel is closed: the package may replace any file of the folder.
     dm.Session_ORVOfficeVessel().Close();
+    // What an interrupted import may have left is never taken for part of this package.
+    DeletePackageTables(dir);
+    DeleteInterruptedWork(dir);
 
     // New reports, counted from the archive's directory.
     s.NewReportCount = 0;
@@ -133,6 +136,14 @@ void DeletePackageTables(const QString& vesselDir)
 {
     for (const QString& name : PackageTableFiles())
         QFile::remove(ResolveFileNoCase(vesselDir, name));
+}
+
+void DeleteInterruptedWork(const QString& vesselDir)
+{
+    const QDir folder(vesselDir.isEmpty() ? QStringLiteral(".") : vesselDir);
+    const QStringList masks{QStringLiteral(".orvzip-*.part"), QStringLiteral(".ORV*.tmp-*")};
+    for (const QString& name : folder.entryList(masks, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder.filePath(name));
 }
 
 QString StripFileNameChars(const QString& text)

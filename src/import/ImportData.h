@@ -78,10 +78,14 @@ public:
 
 // Deletes the package's table files from the folder (missing files and failures are ignored).
 void DeletePackageTables(const QString& vesselDir);
+// Deletes the temporary files that an interrupted extraction or table conversion leaves behind
+// (".orvzip-*.part", ".ORV*.tmp-*").
+void DeleteInterruptedWork(const QString& vesselDir);
 
 // Imports one package of the automatic import into the current vessel folder: counts its new
 // reports, unzips it (progress to the monitor), merges both trend data sets, and deletes the
-// package's table files in every case. A failed unzip shows the zip text in a message box and
+// package's table files in every case (before the unzip as well, so that files an interrupted
+// import left are never merged with this package). A failed unzip shows the zip text in a message box and
 // returns normally; an error of the merge propagates (as PackageImportError) after the clean-up.
 PackageImport ImportPackage(store::DM_System& dm, const QString& SourceDir, const QString& FileName,
                             ImportMonitor& monitor);

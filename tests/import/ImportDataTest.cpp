@@ -324,3 +324,18 @@ TEST_F(ImportDataTest, ManualImportLogsEachExtraction)
     EXPECT_EQ(logTexts(), (QStringList{"New data manually imported.", "No new data was imported!"}));
     expectNoPackageTables();
 }
+
+TEST_F(ImportDataTest, LeftoversOfAnInterruptedImportAreNotMerged)
+{
+    // An interrupted import left a short trend increment and a partial entry behind.
+    writeParadoxTrend(vesselDir + "ORVDataTab_LoggingHistory_Inc.DB", fld::LogTime, {Now() + 1});
+    TestInstallation::touch(vesselDir + ".orvzip-1x2y.part");
+    sim::PackageOptions o = options(1);
+    o.shortTrend = false;
+    const sim::WrittenPackage p = write(o)[0];
+    EXPECT_EQ(autoImport(), 1);
+    EXPECT_EQ(longTrendRecords(), p.longTrendRecords);
+    EXPECT_FALSE(QFileInfo::exists(vesselDir + ShortTrendDataSet().AccumulatedFile));
+    EXPECT_TRUE(QDir(vesselDir).entryList({".orvzip*"}, QDir::Files | QDir::Hidden).isEmpty());
+    expectNoPackageTables();
+}

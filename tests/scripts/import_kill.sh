@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# `orvalis import` killed at random moments during the automatic import of 10 packages, then run
+# again to the end: the accumulated tables must equal those of an uninterrupted run record for
+# record, and open without repair.
+set -euo pipefail
+bin=${ORV_BIN_DIR:?ORV_BIN_DIR not set}/orvalis
+trials=${ORV_KILL_TRIALS:-20}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+vessel="Atlantic Dawn"
+inst="$tmp/inst"            # every run uses this path: the registry holds absolute folders
+vdir="$inst/Database/Vessels/$vessel"
+export ORV_ENGINE_CONFIG="$inst/engine.cfg"
+
+# The installation: the demo, with ten packages in the vessel's source folder (five increments,
+# a full table, four increments) instead of the demo's own.
+"$bin" demo create "$inst" > /dev/null
+src="$inst/Packages/$vessel"
+rm -f "$src"/*.zip
+d0=$(date -d "3 days ago" +%F)
+pkg() { "$bin" demo package --vessel "$vessel" --out "$src" --interval-days 0.3 --period 120 "$@" > /dev/null; }
+pkg --start "$d0" --count 5
+pkg --start "$(date -d "$d0 + 36 hours" +%FT%H:%M)" --count 1 --full
+pkg --start "$(date -d "$d0 + 43 hours 12 minutes" +%FT%H:%M)" --count 4
+[ "$(ls "$src"/*.zip | wc -l)" -eq 10 ] || fail "expected 10 packages"
+# Tight limits, so that the retention after the import changes the tables too.
+if command -v sqlite3 > /dev/null; then
+  sqlite3 "$inst/Database/ORVOfficeConfigTab_Vessels.db" \
+    "UPDATE orv_data SET STMaxDays = 2, MaxDailyReports = 2 WHERE VesselName = '$vessel'"
+fi
+cp -a "$inst" "$tmp/pristine"
+
+state() {  # the accumulated tables, the vessel's record and its reports
+  "$bin" table dump "$vdir/ORVOfficeTab_LongTrend.DB"
+  "$bin" table dump "$vdir/ORVOfficeTab_LoggingHistory.DB"
+  "$bin" table dump "$inst/Database/ORVOfficeConfigTab_Vessels.db" | grep "^$vessel,"
+  ls "$vdir" | grep -i '\.qrp$' || true
+}
+fresh() { rm -rf "$inst"; cp -a "$tmp/pristine" "$inst"; }
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# The uninterrupted run.
+fresh
+t0=$(now_ms)
+"$bin" import --vessel "$vessel" > "$tmp/ref.out" 2> "$tmp/ref.err" || fail "uninterrupted import failed: $(cat "$tmp/ref.err")"
+duration=$(( $(now_ms) - t0 ))
+grep -q "Packages found: 10, imported: 10" "$tmp/ref.out" || fail "uninterrupted run: $(tail -1 "$tmp/ref.out")"
+state > "$tmp/ref.csv"
+echo "uninterrupted import of 10 packages: ${duration} ms"
+
+kills=0
+for trial in $(seq 1 "$trials"); do
+  fresh
+  # One or two kills at random moments of the run, then a run to the end.
+  for k in $(seq 1 $(( 1 + RANDOM % 2 ))); do
+    delay=$(( RANDOM % (duration + 1) ))
+    "$bin" import --vessel "$vessel" > /dev/null 2>&1 &
+    pid=$!
+    sleep "$(printf '0.%03d' "$delay")"
+    if kill -9 "$pid" 2> /dev/null; then kills=$((kills + 1)); fi
+    wait "$pid" 2> /dev/null || true
+  done
+  "$bin" import --vessel "$vessel" > "$tmp/run.out" 2> "$tmp/run.err" || fail "trial $trial: the import after the kill failed: $(cat "$tmp/run.err")"
+  if grep -qi "rebuild" "$tmp/run.err"; then fail "trial $trial: a table needed repair: $(cat "$tmp/run.err")"; fi
+  state > "$tmp/run.csv"
+  cmp -s "$tmp/ref.csv" "$tmp/run.csv" || { diff "$tmp/ref.csv" "$tmp/run.csv" | head -5 || true; fail "trial $trial: tables differ from the uninterrupted run"; }
+  if command -v sqlite3 > /dev/null; then
+    for t in ORVOfficeTab_LongTrend.DB ORVOfficeTab_LoggingHistory.DB; do
+      [ "$(sqlite3 "$vdir/$t" 'PRAGMA integrity_check')" = ok ] || fail "trial $trial: $t fails the integrity check"
+    done
+  fi
+  for f in ORVDataTab_LongTrend.DB ORVDataTab_LongTrend_Inc.DB ORVDataTab_LoggingHistory.DB ORVDataTab_LoggingHistory_Inc.DB; do
+    [ ! -e "$vdir/$f" ] || fail "trial $trial: $f left in the vessel folder"
+  done
+done
+echo "PASS: $trials trials, $kills kills, tables equal to the uninterrupted run"
