@@ -129,7 +129,8 @@ bool tryToFieldValue(const FieldDef& f, const QVariant& in, QVariant& out, QStri
     const QString text = isText ? in.toString() : QString();
     if (isText && text.isEmpty())
         return true;  // an empty string clears the field
-    const QString bad = QStringLiteral("%1 is not a valid %2 value").arg(describe(in), fieldTypeName(f.type));
+    // The message is only built when a value fails: this runs once per value of every bulk operation.
+    const auto bad = [&] { return QStringLiteral("%1 is not a valid %2 value").arg(describe(in), fieldTypeName(f.type)); };
 
     switch (f.type) {
     case FieldType::String:
@@ -153,7 +154,7 @@ bool tryToFieldValue(const FieldDef& f, const QVariant& in, QVariant& out, QStri
         else if (in.canConvert<QString>())
             s = in.toString();
         else
-            return fail(reason, bad);
+            return fail(reason, bad());
         if (s.isEmpty())
             return true;
         if (f.type == FieldType::String && f.size > 0 && s.size() > f.size)
@@ -174,15 +175,15 @@ bool tryToFieldValue(const FieldDef& f, const QVariant& in, QVariant& out, QStri
         } else if (isFloatVariant(in)) {
             const double d = in.toDouble();
             if (!std::isfinite(d) || std::fabs(d) > 9e15)
-                return fail(reason, bad);
+                return fail(reason, bad());
             v = RoundHalfEven(d);
         } else if (isText) {
             bool ok = false;
             v = text.trimmed().toLongLong(&ok);
             if (!ok)
-                return fail(reason, bad);
+                return fail(reason, bad());
         } else {
-            return fail(reason, bad);
+            return fail(reason, bad());
         }
         qint64 lo, hi;
         integerRange(f.type, lo, hi);
@@ -199,11 +200,11 @@ bool tryToFieldValue(const FieldDef& f, const QVariant& in, QVariant& out, QStri
             d = in.toDouble();
         else if (isText) {
             if (!parseNumber(text, d))
-                return fail(reason, bad);
+                return fail(reason, bad());
         } else
-            return fail(reason, bad);
+            return fail(reason, bad());
         if (!std::isfinite(d))
-            return fail(reason, bad);
+            return fail(reason, bad());
         out = QVariant(d);
         return true;
     }
@@ -215,9 +216,9 @@ bool tryToFieldValue(const FieldDef& f, const QVariant& in, QVariant& out, QStri
             b = in.toLongLong() != 0;
         else if (isText) {
             if (!parseBoolean(text, b))
-                return fail(reason, bad);
+                return fail(reason, bad());
         } else
-            return fail(reason, bad);
+            return fail(reason, bad());
         out = QVariant(b);
         return true;
     }
@@ -233,11 +234,11 @@ bool tryToFieldValue(const FieldDef& f, const QVariant& in, QVariant& out, QStri
             d = FromQDate(in.toDate());
         else if (isText) {
             if (!TryStrToDateTime(text, d))
-                return fail(reason, bad);
+                return fail(reason, bad());
         } else
-            return fail(reason, bad);
+            return fail(reason, bad());
         if (!std::isfinite(d))
-            return fail(reason, bad);
+            return fail(reason, bad());
         if (f.type == FieldType::Date)
             d = DateOf(d);
         else if (f.type == FieldType::Time)
@@ -253,10 +254,10 @@ bool tryToFieldValue(const FieldDef& f, const QVariant& in, QVariant& out, QStri
         else if (isText)
             out = text.toUtf8();
         else
-            return fail(reason, bad);
+            return fail(reason, bad());
         return true;
     }
-    return fail(reason, bad);
+    return fail(reason, bad());
 }
 
 QVariant toFieldValue(const FieldDef& f, const QVariant& in, const QString& where)
