@@ -4,6 +4,7 @@
 #include "shell/Prompts.h"
 #include "shell/ui/HelpWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -56,6 +57,14 @@ void HelpRouting::setHelpContext(QWidget* widget, int number)
 {
     if (widget)
         widget->setProperty(PropertyName, number);
+}
+
+void HelpRouting::attachHelpButton(QAbstractButton* button, int number)
+{
+    if (!button)
+        return;
+    setHelpContext(button, number);
+    QObject::connect(button, &QAbstractButton::clicked, button, [number] { showContext(number); });
 }
 
 int HelpRouting::helpContext(const QWidget* widget)

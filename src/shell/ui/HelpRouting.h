@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+class QAbstractButton;
 class QWidget;
 
 namespace orv {
@@ -40,6 +41,8 @@ public:
     static QString helpFileName();
 
     static void setHelpContext(QWidget* widget, int number);
+    // A dialog's Help button: carries the number and shows its topic when clicked.
+    static void attachHelpButton(QAbstractButton* button, int number);
     // The widget's own number, 0 when it has none.
     static int helpContext(const QWidget* widget);
     // The number of the widget or of its nearest container that has one; 0 when none has.

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -112,6 +113,12 @@ TEST_F(HelpWindowTest, F1OpensTheTopicOfTheNearestContextNumber)
     ASSERT_TRUE(window->contentsTree()->currentItem());
     EXPECT_EQ(window->contentsTree()->currentItem()->text(0), QStringLiteral("The main window"));
 
+    // A dialog's Help button shows its number's topic.
+    QPushButton helpButton;
+    HelpRouting::attachHelpButton(&helpButton, help::Options);
+    helpButton.click();
+    EXPECT_EQ(window->currentTopic(), QStringLiteral("/Options.htm"));
+
     // A dialog's controls do not take the number of the window that owns the dialog.
     window->showPath(QStringLiteral("About.htm"));
     QDialog dialog(&form);
@@ -125,6 +132,8 @@ TEST_F(HelpWindowTest, F1OpensTheTopicOfTheNearestContextNumber)
     pressF1(inGroup);
     EXPECT_EQ(window->currentTopic(), QStringLiteral("/About.htm"));
     EXPECT_FALSE(HelpRouting::showContext(help::Options));
+    helpButton.click();
+    EXPECT_EQ(window->currentTopic(), QStringLiteral("/About.htm"));
     EXPECT_TRUE(m_prompts.errors.isEmpty());
 }
 
