@@ -1,5 +1,7 @@
 #include "shell/HelpFile.h"
 
+#include "shell/ChmReader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,14 +10,10 @@
 #include <QtEndian>
 #include <algorithm>
 #include <functional>
-#include <chm_lib.h>
 
 namespace orv {
 
 namespace {
-
-// Upper bound for one file inside the help file: guards against absurd lengths in a damaged file.
-constexpr qint64 MaxObjectSize = 64 * 1024 * 1024;
 
 // Navigation pane numbers of a window type (the help viewer's own numbering).
 constexpr quint32 NavTypeIndex = 1;
@@ -285,39 +283,6 @@ QList<HelpContentsNode> buildTree(const QList<QPair<int, HelpContentsNode>>& fla
     return nodes;
 }
 
-int enumerateFile(struct chmFile*, struct chmUnitInfo* ui, void* context)
-{
-    auto* files = static_cast<QHash<QString, QString>*>(context);
-    const QString path = QString::fromUtf8(ui->path);
-    if (!path.endsWith(QLatin1Char('/')))
-        files->insert(path.toLower(), path);
-    return CHM_ENUMERATOR_CONTINUE;
-}
-
-// Checks the ITSF header before chmlib sees the file, so a damaged file gives a clear error.
-QString headerProblem(const QString& fileName)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("it cannot be read");
-    const QByteArray head = f.read(0x60);
-    if (head.size() < 0x38 || !head.startsWith("ITSF"))
-        return QStringLiteral("no ITSF signature");
-    const quint32 version = dwordAt(head, 4);
-    const quint32 headerLength = dwordAt(head, 8);
-    if (version < 2 || version > 3 || headerLength < 0x38 || headerLength > 0x1000)
-        return QStringLiteral("unknown header version %1").arg(version);
-    // The directory section (offset at 0x48, length at 0x50, both 64-bit) must lie inside the file.
-    if (head.size() >= 0x58) {
-        const quint64 dirOffset = qFromLittleEndian<quint64>(head.constData() + 0x48);
-        const quint64 dirLength = qFromLittleEndian<quint64>(head.constData() + 0x50);
-        const quint64 size = quint64(f.size());
-        if (dirOffset > size || dirLength > size - dirOffset)
-            return QStringLiteral("its directory lies outside the file");
-    }
-    return {};
-}
-
 }  // namespace
 
 // --- HelpRequest -------------------------------------------------------------------------------
@@ -367,32 +332,20 @@ HelpFile::HelpFile(const QString& fileName) : m_fileName(fileName)
         throw HelpFileMissingError(QStringLiteral("The help file %1 does not exist.").arg(nativeName(fileName)));
     if (!info.isReadable())
         throw HelpFileMissingError(QStringLiteral("The help file %1 cannot be read.").arg(nativeName(fileName)));
-    const QString problem = headerProblem(fileName);
-    if (!problem.isEmpty())
+    ChmContents contents = ReadChmFile(fileName);
+    if (!contents.problem.isEmpty())
         throw NotAHelpFileError(QStringLiteral("The file %1 is not a compiled HTML help file (%2).")
-                                    .arg(nativeName(fileName), problem));
-    m_chm = chm_open(QFile::encodeName(fileName).constData());
-    if (!m_chm)
-        throw NotAHelpFileError(QStringLiteral("The file %1 is not a compiled HTML help file (chmlib cannot open it).")
-                                    .arg(nativeName(fileName)));
-    chm_enumerate(m_chm, CHM_ENUMERATE_ALL, &enumerateFile, &m_files);
-    if (m_files.isEmpty()) {
-        chm_close(m_chm);
-        m_chm = nullptr;
-        throw NotAHelpFileError(
-            QStringLiteral("The file %1 is not a compiled HTML help file (it holds no files).").arg(nativeName(fileName)));
+                                    .arg(nativeName(fileName), contents.problem));
+    for (ChmObject& object : contents.objects) {
+        m_files.insert(object.path.toLower(), object.path);
+        if (object.readable)
+            m_data.insert(object.path, std::move(object.data));
     }
     if (contains(QStringLiteral("/#STRINGS")))
         m_strings = read(QStringLiteral("/#STRINGS"));
     readSystem();
     readWindows();
     readContextMap();
-}
-
-HelpFile::~HelpFile()
-{
-    if (m_chm)
-        chm_close(m_chm);
 }
 
 QStringList HelpFile::files() const
@@ -425,25 +378,14 @@ QString HelpFile::findFile(const QString& path) const
 QByteArray HelpFile::read(const QString& path) const
 {
     const QString stored = findFile(path);
-    chmUnitInfo ui;
-    if (stored.isEmpty() || chm_resolve_object(m_chm, stored.toUtf8().constData(), &ui) != CHM_RESOLVE_SUCCESS)
+    if (stored.isEmpty())
         throw HelpTopicMissingError(
             QStringLiteral("The help file %1 holds no topic %2.").arg(nativeName(m_fileName), path));
-    if (ui.length > quint64(MaxObjectSize))
-        throw NotAHelpFileError(QStringLiteral("The help file %1 is damaged: %2 claims %3 bytes.")
-                                    .arg(nativeName(m_fileName), stored)
-                                    .arg(ui.length));
-    QByteArray data(qsizetype(ui.length), Qt::Uninitialized);
-    quint64 done = 0;
-    while (done < ui.length) {
-        const LONGINT64 got = chm_retrieve_object(m_chm, &ui, reinterpret_cast<unsigned char*>(data.data()) + done,
-                                                  done, LONGINT64(ui.length - done));
-        if (got <= 0)
-            throw NotAHelpFileError(QStringLiteral("The help file %1 is damaged: %2 cannot be read.")
-                                        .arg(nativeName(m_fileName), stored));
-        done += quint64(got);
-    }
-    return data;
+    const auto it = m_data.constFind(stored);
+    if (it == m_data.constEnd())
+        throw NotAHelpFileError(
+            QStringLiteral("The help file %1 is damaged: %2 cannot be read.").arg(nativeName(m_fileName), stored));
+    return it.value();
 }
 
 QString HelpFile::readText(const QString& path) const

@@ -1,6 +1,7 @@
-// The program's help file: a compiled HTML help file (".CHM") read through chmlib. Lists its files,
-// reads topics, resolves help context numbers and "file.CHM::/topic.htm>Window" requests, and gives
-// the contents tree, the keyword index and a plain full-text search as data. No widgets here.
+// The program's help file: a compiled HTML help file (".CHM") read through chmlib (ChmReader) and
+// held in memory while open. Lists its files, reads topics, resolves help context numbers and
+// "file.CHM::/topic.htm>Window" requests, and gives the contents tree, the keyword index and a plain
+// full-text search as data. No widgets here.
 #pragma once
 #include "store/EngineError.h"
 
@@ -11,8 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-
-struct chmFile;  // chmlib's open file
 
 namespace orv {
 
@@ -97,7 +96,6 @@ class HelpFile {
 public:
     // Opens the file; throws HelpFileMissingError or NotAHelpFileError.
     explicit HelpFile(const QString& fileName);
-    ~HelpFile();
     HelpFile(const HelpFile&) = delete;
     HelpFile& operator=(const HelpFile&) = delete;
 
@@ -148,8 +146,8 @@ private:
     void buildTextCache() const;
 
     QString m_fileName;
-    ::chmFile* m_chm = nullptr;
-    QHash<QString, QString> m_files;  // lower-case path -> stored path
+    QHash<QString, QString> m_files;     // lower-case path -> stored path
+    QHash<QString, QByteArray> m_data;   // stored path -> contents (readable objects only)
     QByteArray m_strings;             // #STRINGS
     QString m_title;
     QString m_defaultTopic;

@@ -6,8 +6,10 @@
 #include "shell/HelpFile.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <functional>
 #include <memory>
 
@@ -243,13 +245,65 @@ TEST(HelpFileErrors, MissingFileAndNoHelpFileAreReportedClearly)
             << e.what();
     }
 
-    // A help file cut short: the header promises a directory that is not there.
+}
+
+// chmlib trusts the file: damage that makes it crash or loop must come back as an error, not take the
+// program down.
+TEST(HelpFileErrors, DamagedHelpFilesGiveErrorsNotCrashes)
+{
     QFile built(builtHelpFile());
-    if (built.open(QIODevice::ReadOnly)) {
-        QFile cut(dir.filePath(QStringLiteral("cut.chm")));
-        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-        cut.write(built.read(200));
-        cut.close();
-        EXPECT_THROW(HelpFile help(cut.fileName()), NotAHelpFileError);
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly)) << qPrintable(builtHelpFile());
+    const QByteArray good = built.readAll();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString damaged = dir.filePath(QStringLiteral("damaged.chm"));
+    auto write = [&](const QByteArray& bytes) {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    auto problemOf = [&]() -> QString {
+        try {
+            HelpFile help(damaged);
+            return {};
+        } catch (const NotAHelpFileError& e) {
+            return e.message();
+        }
+    };
+
+    // Cut short: the header promises a directory that is not there.
+    write(good.left(200));
+    EXPECT_TRUE(problemOf().contains(QStringLiteral("directory lies outside the file"))) << qPrintable(problemOf());
+
+    // An LZX window of 4 MB, which chmlib's decompressor cannot set up (it crashes on it).
+    QByteArray bad = good;
+    const qsizetype lzxc = bad.indexOf("LZXC");
+    ASSERT_GT(lzxc, 4);
+    qToLittleEndian<quint32>(64, bad.data() + lzxc + 8);    // reset interval, in 32 KB units
+    qToLittleEndian<quint32>(128, bad.data() + lzxc + 12);  // window size, in 32 KB units
+    write(bad);
+    EXPECT_EQ(problemOf(), QStringLiteral("The file %1 is not a compiled HTML help file (its contents are damaged).")
+                               .arg(damaged));
+
+    // Random damage anywhere: the file opens or is refused with an error, every time.
+    QRandomGenerator random(20240611);
+    for (int round = 0; round < 60; ++round) {
+        bad = good;
+        for (int k = 0, n = 1 + random.bounded(16); k < n; ++k)
+            bad[random.bounded(bad.size())] = char(random.bounded(256));
+        write(bad);
+        try {
+            HelpFile help(damaged);
+            for (const QString& file : help.files()) {
+                try {
+                    help.read(file);
+                } catch (const HelpError&) {
+                }
+            }
+            help.contents();
+            help.index();
+            help.search(QStringLiteral("vessel"));
+        } catch (const HelpError&) {
+        }
     }
 }
