@@ -393,6 +393,12 @@ QString HelpFile::readText(const QString& path) const
     return decodeText(read(path));
 }
 
+QString HelpFile::readTextOrNothing(const QString& path) const
+{
+    const auto it = m_data.constFind(findFile(path));
+    return it == m_data.constEnd() ? QString() : decodeText(it.value());
+}
+
 QString HelpFile::stringAt(quint32 offset) const
 {
     if (offset >= quint32(m_strings.size()))
@@ -510,7 +516,7 @@ QList<HelpContentsNode> HelpFile::contents() const
     if (file.isEmpty())
         return {};
     QList<QPair<int, HelpContentsNode>> flat;
-    for (const SitemapObject& o : parseSitemap(readText(file))) {
+    for (const SitemapObject& o : parseSitemap(readTextOrNothing(file))) {
         HelpContentsNode node;
         for (const auto& [name, value] : o.params) {
             if (name == QLatin1String("name") && node.title.isEmpty())
@@ -538,7 +544,7 @@ QList<HelpIndexEntry> HelpFile::index() const
     if (file.isEmpty())
         return {};
     QList<HelpIndexEntry> entries;
-    for (const SitemapObject& o : parseSitemap(readText(file))) {
+    for (const SitemapObject& o : parseSitemap(readTextOrNothing(file))) {
         HelpIndexEntry e;
         e.level = o.level;
         QString pendingTitle;
@@ -597,7 +603,7 @@ QString HelpFile::topicTitle(const QString& path) const
     QString title;
     if (file.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
         file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
-        title = decodeEntities(titleRe.match(readText(file)).captured(1)).simplified();
+        title = decodeEntities(titleRe.match(readTextOrNothing(file)).captured(1)).simplified();
     if (title.isEmpty())
         title = QFileInfo(file).fileName();
     m_titles.insert(file, title);
@@ -614,7 +620,7 @@ void HelpFile::buildTextCache() const
             !path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
             continue;
         QString text;
-        for (const HtmlToken& t : tokenize(readText(path)))
+        for (const HtmlToken& t : tokenize(readTextOrNothing(path)))
             if (!t.isTag)
                 text += decodeEntities(t.text) + QLatin1Char(' ');
         m_texts.append({path, topicTitle(path), wordsOf(text)});

@@ -141,6 +141,8 @@ private:
     void readWindows();
     void readContextMap();
     QString stringAt(quint32 offset) const;
+    // A damaged file's unreadable topics count as empty for contents, index, titles and search.
+    QString readTextOrNothing(const QString& path) const;
     QString sitemapFile(const QString& systemName, const QString& extension) const;
     void buildTitleCache() const;
     void buildTextCache() const;

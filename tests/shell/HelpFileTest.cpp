@@ -292,18 +292,21 @@ TEST(HelpFileErrors, DamagedHelpFilesGiveErrorsNotCrashes)
         for (int k = 0, n = 1 + random.bounded(16); k < n; ++k)
             bad[random.bounded(bad.size())] = char(random.bounded(256));
         write(bad);
+        std::unique_ptr<HelpFile> help;
         try {
-            HelpFile help(damaged);
-            for (const QString& file : help.files()) {
-                try {
-                    help.read(file);
-                } catch (const HelpError&) {
-                }
-            }
-            help.contents();
-            help.index();
-            help.search(QStringLiteral("vessel"));
+            help = std::make_unique<HelpFile>(damaged);
         } catch (const HelpError&) {
+            continue;
         }
+        for (const QString& file : help->files()) {
+            try {
+                help->read(file);
+            } catch (const HelpError&) {
+            }
+        }
+        // What can be read is shown; unreadable topics are left out rather than thrown.
+        EXPECT_NO_THROW(help->contents());
+        EXPECT_NO_THROW(help->index());
+        EXPECT_NO_THROW(help->search(QStringLiteral("vessel")));
     }
 }

@@ -364,6 +364,12 @@ bool HelpWindow::showPath(const QString& path)
         showError(tr("The help file %1 holds no topic %2.").arg(QDir::toNativeSeparators(m_file->fileName()), path));
         return false;
     }
+    try {
+        m_file->read(stored);  // a topic of a damaged file may be unreadable
+    } catch (const HelpError& e) {
+        showError(e.message());
+        return false;
+    }
     const int hash = path.indexOf(QLatin1Char('#'));
     m_browser->setSource(HelpBrowser::topicUrl(stored + (hash >= 0 ? path.mid(hash) : QString())));
     syncContents(stored);
