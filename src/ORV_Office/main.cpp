@@ -1,8 +1,8 @@
 // Program entry of the office program.
-#include <QApplication>
+#include "shell/ui/Startup.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    orv::OrvApplication app(argc, argv);
+    return orv::RunOfficeProgram(app);
 }

@@ -14,7 +14,8 @@ QString ResolveFileNoCase(const QString& dir, const QString& name);
 // The same for a full path: resolves the last component in its folder.
 QString ResolvePathNoCase(const QString& path);
 bool FileExistsNoCase(const QString& path);
-// Files in `dir` matching a wildcard mask ("Voyage*.qrp", "ORV*.zip") without regard to case.
+// Names (without folder, sorted by name) of the files in `dir` matching a wildcard mask
+// ("Voyage*.qrp", "ORV*.zip") without regard to case.
 QStringList ListFilesNoCase(const QString& dir, const QString& mask);
 
 }  // namespace orv

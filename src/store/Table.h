@@ -149,6 +149,7 @@ public:
     Session* session() const { return m_session; }
 
 private:
+    friend class Session;  // forgets itself when destroyed before its queries
     Session* m_session;
     QString m_alias;
     QString m_sql;

@@ -1,0 +1,119 @@
+#include "cli/TableCommands.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "store/CsvDump.h"
+#include "store/EngineError.h"
+#include "store/Paradox.h"
+
+namespace orv::cli {
+
+using namespace orv::store;
+
+namespace {
+
+// A table file seen as fields plus a walk over its records in table order.
+struct TableSource {
+    QString format;       // "Paradox 7.0", "native"
+    int codePage = -1;    // -1: not applicable
+    qint64 recordCount = 0;
+    int blockSize = 0;
+    FieldDefs fields;
+    QStringList key;
+    std::function<bool(Record&)> next;
+};
+
+TableSource openParadox(const QString& path)
+{
+    auto reader = std::make_shared<ParadoxReader>(path);
+    const ParadoxInfo& info = reader->info();
+    TableSource s;
+    s.format = QStringLiteral("Paradox %1.%2").arg(info.fileVersion / 10).arg(info.fileVersion % 10);
+    s.codePage = info.codePage;
+    s.recordCount = info.headerRecordCount;
+    s.blockSize = info.blockSize;
+    s.fields = info.fields;
+    for (int i = 0; i < info.keyFieldCount; ++i)
+        s.key << info.fields[i].name;
+    s.next = [reader](Record& rec) { return reader->next(rec); };
+    return s;
+}
+
+TableSource openSource(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        throw TableNotFoundError(QStringLiteral("table not found: %1").arg(path));
+    if (ParadoxReader::looksLikeParadox(path))
+        return openParadox(path);
+    throw DamagedTableError(QStringLiteral("damaged table: %1: not a Paradox table").arg(QFileInfo(path).fileName()));
+}
+
+void writeOut(const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+int tableInfo(const QString& path)
+{
+    const TableSource s = openSource(path);
+    QString text;
+    text += QStringLiteral("file: %1\n").arg(path);
+    text += QStringLiteral("format: %1\n").arg(s.format);
+    if (s.codePage >= 0)
+        text += QStringLiteral("code page: %1\n").arg(s.codePage);
+    text += QStringLiteral("records: %1\n").arg(s.recordCount);
+    if (s.blockSize > 0)
+        text += QStringLiteral("block size: %1\n").arg(s.blockSize);
+    text += QStringLiteral("fields: %1\n").arg(s.fields.size());
+    for (qsizetype i = 0; i < s.fields.size(); ++i) {
+        const FieldDef& f = s.fields[i];
+        text += QStringLiteral("  %1. %2: %3(%4)\n").arg(i + 1).arg(f.name, fieldTypeName(f.type)).arg(f.size);
+    }
+    text += QStringLiteral("key: %1\n").arg(s.key.isEmpty() ? QStringLiteral("(none)") : s.key.join(QStringLiteral(", ")));
+    writeOut(text.toUtf8());
+    return 0;
+}
+
+int tableDump(const QString& path)
+{
+    const TableSource s = openSource(path);
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        throw EngineError(QStringLiteral("cannot write to standard output"));
+    writeCsv(out, s.fields, s.next);
+    out.flush();
+    return 0;
+}
+
+struct SubCommand {
+    const char* name;
+    int (*run)(const QString& path);
+};
+const SubCommand kSubCommands[] = {
+    {"info", tableInfo},
+    {"dump", tableDump},
+};
+
+}  // namespace
+
+int runTableCommand(const QStringList& args)
+{
+    if (args.size() == 2)
+        for (const SubCommand& c : kSubCommands)
+            if (args[0] == QLatin1String(c.name)) {
+                try {
+                    return c.run(args[1]);
+                } catch (const OrvError& e) {
+                    std::fprintf(stderr, "orvalis: %s\n", e.message().toUtf8().constData());
+                    return 1;
+                }
+            }
+    std::fprintf(stderr, "usage: orvalis table info FILE | orvalis table dump FILE\n");
+    return 2;
+}
+
+}  // namespace orv::cli

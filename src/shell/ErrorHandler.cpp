@@ -1,0 +1,17 @@
+#include "shell/ErrorHandler.h"
+
+#include "shell/Prompts.h"
+#include "store/EngineError.h"
+
+namespace orv {
+
+QString ErrorMessage(const std::exception& e)
+{
+    if (const auto* oe = dynamic_cast<const OrvError*>(&e))
+        return oe->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+void HandleException(const std::exception& e) { Prompts::instance().error(ErrorMessage(e)); }
+
+}  // namespace orv

@@ -1,0 +1,37 @@
+#include "shell/ui/DBGrid.h"
+
+#include <QHeaderView>
+
+namespace orv {
+
+DBGrid::DBGrid(store::Table& table, QList<TableGridModel::Column> columns, QWidget* parent)
+    : QTableView(parent), m_model(new TableGridModel(table, std::move(columns), this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    m_model->setCurrentRow(current.row());
+            });
+    connect(m_model, &TableGridModel::currentRowChanged, this, &DBGrid::followCursor);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followCursor(m_model->currentRow()); });
+    followCursor(m_model->currentRow());
+}
+
+void DBGrid::followCursor(int row)
+{
+    if (row < 0 || row >= m_model->rowCount()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = m_model->index(row, 0);
+    if (selectionModel()->currentIndex().row() != row)
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+}  // namespace orv

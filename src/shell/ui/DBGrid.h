@@ -1,0 +1,22 @@
+// A read-only, whole-row grid on a table (`DBGridSelectVessel`, `DBGrid_ConfigVessel`, ...):
+// column titles and a row indicator; the selected row is the table's current record.
+#pragma once
+#include <QTableView>
+
+#include "shell/TableGridModel.h"
+
+namespace orv {
+
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    DBGrid(store::Table& table, QList<TableGridModel::Column> columns, QWidget* parent = nullptr);
+    TableGridModel* gridModel() const { return m_model; }
+
+private:
+    void followCursor(int row);
+
+    TableGridModel* m_model;
+};
+
+}  // namespace orv

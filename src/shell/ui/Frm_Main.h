@@ -1,0 +1,109 @@
+// `Frm_Main`, the program's one main window: toolbar, status bar, the report panel on the left
+// (report tabs and list, long and short trend availability, import progress) and the client area
+// with the long trend, short trend and preview panels on top of each other.
+#pragma once
+#include <QMainWindow>
+#include <QString>
+
+#include "vessels/SelectVessel.h"
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTabBar;
+class QToolBar;
+
+namespace orv::store {
+class DM_System;
+}
+
+namespace orv {
+
+class CaptionPanel;
+class MainActions;
+
+class Frm_Main : public QMainWindow, public VesselWindow {
+    Q_OBJECT
+public:
+    explicit Frm_Main(store::DM_System& dm, QWidget* parent = nullptr);
+    ~Frm_Main() override;
+
+    store::DM_System& dm() const { return m_dm; }
+
+    // Handlers.
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void Action_SelectVesselExecute();
+    void Action_ConfigVesselExecute();
+    void Action_PrinterDialogExecute();
+    void TabControl_ReportsChange();
+    void FileLst_ReportsClick();
+    void Cmd_PreviewClick();
+
+    // Brings the window up to date after a vessel switch, an import or a registry change.
+    void RefreshVesselView() override;
+    void HidePreview();
+
+    // VesselWindow.
+    void ShowVesselPanels() override;
+    void ShowReportFolder(const QString& folder) override;
+    void SetImportProgressVisible(bool visible) override;
+    void PreviewFirstReport() override;
+
+    // The folder the report list shows ("" before the first vessel switch).
+    QString reportFolder() const { return m_reportFolder; }
+
+    // Controls.
+    MainActions* ActionList1;
+    QToolBar* ToolBar;
+    QLabel* StatusPanels[5];  // StatusBar1's panels, left to right
+    QWidget* Panel_Reports;
+    QGroupBox* Grp_Reports;
+    QTabBar* TabControl_Reports;
+    QLabel* Lbl_Available;
+    QLabel* Lbl_Format;
+    QListWidget* FileLst_Reports;
+    QPushButton* Cmd_Preview;
+    QPushButton* Cmd_Print;
+    QPushButton* Cmd_CreatePDF;
+    QPushButton* Cmd_CreateExcel;
+    QGroupBox* Grp_LT;
+    QLabel* Lbl_LTFrom;
+    QLabel* Lbl_LTTo;
+    QLabel* Lbl_LTAvailableFrom;
+    QLabel* Lbl_LTAvailableTo;
+    QGroupBox* Grp_ST;
+    QLabel* Lbl_STFrom;
+    QLabel* Lbl_STTo;
+    QLabel* Lbl_STAvailableFrom;
+    QLabel* Lbl_STAvailableTo;
+    QProgressBar* ProgressBar_Import;
+    QLabel* Lbl_Status;
+    CaptionPanel* Panel_LT;
+    QWidget* Chart_LT;
+    CaptionPanel* Panel_LH;
+    QWidget* Chart_LH;
+    CaptionPanel* Panel_Preview;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolBar();
+    void buildStatusBar();
+    QWidget* buildReportsPanel();
+    QWidget* buildClientArea();
+    void listReports();
+    void setReportButtonsEnabled(bool enabled);
+    // Installs the help system on the help file; the help viewer plugs in here.
+    void InstallHelpSystem(const QString& helpFile);
+
+    store::DM_System& m_dm;
+    QString m_reportFolder;
+};
+
+}  // namespace orv

@@ -1,0 +1,40 @@
+// `ActionList1`: every command of the main window as one QAction, so that menus, toolbar and
+// pop-up menus show the same caption, image and enabled state.
+#pragma once
+#include <QList>
+#include <QObject>
+
+class QAction;
+
+namespace orv {
+
+class MainActions : public QObject {
+    Q_OBJECT
+public:
+    explicit MainActions(QObject* parent = nullptr);
+
+    QAction* Action_ImportNewVesselData;
+    QAction* Action_SetupLT;
+    QAction* Action_SelectVessel;
+    QAction* Action_SetupLH;
+    QAction* Action_PrintLH;
+    QAction* Action_PrintLT;
+    QAction* Action_ImportLog;
+    QAction* Action_Exit;
+    QAction* Action_ConfigVessel;
+    QAction* Action_Option;
+    QAction* Action_Content;
+    QAction* Action_Index;
+    QAction* Action_Search;
+    QAction* Action_About;
+    QAction* Action_PrinterDialog;
+    QAction* Action_SetupVoyageSummary;
+
+    // In list order.
+    const QList<QAction*>& all() const { return m_all; }
+
+private:
+    QList<QAction*> m_all;
+};
+
+}  // namespace orv

@@ -1,0 +1,23 @@
+// The program's prompts: Qt message boxes, input box, file, colour and printer dialogs,
+// each owned by the active window.
+#pragma once
+#include "shell/Prompts.h"
+
+namespace orv {
+
+class QtPrompts : public Prompts {
+public:
+    void error(const QString& text) override;
+    void warning(const QString& text) override;
+    void information(const QString& text) override;
+    bool confirm(const QString& text) override;
+    void message(const QString& text) override;
+    bool input(const QString& caption, const QString& prompt, QString& value) override;
+    QString openFile(const QString& caption, const QString& dir, const QString& filter) override;
+    QString saveFile(const QString& caption, const QString& dir, const QString& filter,
+                     const QString& defaultName) override;
+    bool chooseColour(uint32_t& colour) override;
+    bool choosePrinter() override;
+};
+
+}  // namespace orv

@@ -1,0 +1,193 @@
+#include "store/DM_System.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "shell/ErrorHandler.h"
+#include "shell/Prompts.h"
+#include "store/EngineError.h"
+#include "store/FileNames.h"
+
+namespace orv::store {
+
+namespace {
+
+DM_System* g_instance = nullptr;
+
+}  // namespace
+
+DM_System::DM_System(const QString& programDir, QObject* parent)
+    : QObject(parent),
+      m_sessionProgram(std::make_unique<Session>(kProgramSessionName)),
+      m_sessionVessel(std::make_unique<Session>(kVesselSessionName))
+{
+    m_state.ProgramDir = programDir;
+    m_vessels = makeTable(QStringLiteral("Tab_Vessels"));
+    m_importLog = makeTable(QStringLiteral("Tab_ImportLog"));
+    m_units = makeTable(QStringLiteral("Tab_Units"));
+    m_voyageSummaryConfig = makeTable(QStringLiteral("Tab_VoyageSummaryConfig"));
+    m_longTrendData = makeTable(QStringLiteral("Tab_LongTrendData"));
+    m_longTrendInc = makeTable(QStringLiteral("Tab_LongTrend_Inc"));
+    m_loggingHistory = makeTable(QStringLiteral("Tab_LoggingHistory"));
+    m_loggingHistoryInc = makeTable(QStringLiteral("Tab_LoggingHistory_Inc"));
+    m_longTrendConfig = makeTable(QStringLiteral("Tab_LongTrendConfig"));
+    m_longTrendPlotConfig = makeTable(QStringLiteral("Tab_LongTrendPlotConfig"));
+    m_loggingHistoryConfig = makeTable(QStringLiteral("Tab_LoggingHistoryConfig"));
+    m_varConfig = makeTable(QStringLiteral("Tab_VarConfig"));
+    m_voyageSummary = makeTable(QStringLiteral("Tab_VoyageSummary"));
+    m_queryDelete = std::make_unique<Query>(m_sessionVessel.get(), kVesselAlias);
+    m_queryDeleteImportLog = std::make_unique<Query>(m_sessionProgram.get(), kProgramAlias);
+    g_instance = this;
+}
+
+DM_System::~DM_System()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+    m_queryDelete.reset();
+    m_queryDeleteImportLog.reset();
+    m_tables.clear();
+}
+
+DM_System* DM_System::instance() { return g_instance; }
+
+Table* DM_System::makeTable(const QString& component)
+{
+    const TableSchema& schema = TableSchemaOf(component);
+    const bool program = schema.database == Database::Program;
+    Session* session = program ? m_sessionProgram.get() : m_sessionVessel.get();
+    auto table = std::make_unique<Table>(session, program ? kProgramAlias : kVesselAlias, schema.fileName);
+    table->setObjectName(component);
+    table->setFlushAfterPost(schema.flushAfterPost);
+    table->setReadOnly(schema.readOnly);
+    m_tables.push_back(std::move(table));
+    return m_tables.back().get();
+}
+
+Table& DM_System::table(const QString& component)
+{
+    for (const auto& t : m_tables)
+        if (t->objectName() == component)
+            return *t;
+    throw OrvError(QStringLiteral("Unknown table component: ") + component);
+}
+
+QString DM_System::GetTempDir()
+{
+    const QString temp = qEnvironmentVariable("TEMP");
+    if (!temp.isEmpty() && temp.size() < 256)
+        return IncludeTrailingSlash(temp);
+    return QStringLiteral("/tmp/");
+}
+
+void DM_System::DM_SystemCreate()
+{
+    ProgramState& s = m_state;
+    // 1. The program's folder.
+    if (s.ProgramDir.isEmpty())
+        s.ProgramDir = QCoreApplication::applicationDirPath();
+    s.ProgramDir = IncludeTrailingSlash(s.ProgramDir);
+
+    // 2. Lock files of the old engine; failures do not matter.
+    QFile::remove(s.ProgramDir + QStringLiteral("paradox.lck"));
+    QFile::remove(s.ProgramDir + QStringLiteral("pdoxusrs.lck"));
+
+    // 3., 4. The database directories from the aliases (an unknown alias ends the start-up).
+    AliasRegistry::instance().ensureLoaded();
+    s.ProgramDatabaseDir = IncludeTrailingSlash(m_sessionProgram->aliasPath(kProgramAlias));
+    s.VesselDatabaseDir = IncludeTrailingSlash(m_sessionVessel->aliasPath(kVesselAlias));
+
+    // 5. Program session directories.
+    const QString programPrivate = GetTempDir() + QStringLiteral("ORVOffice");
+    QDir().mkpath(programPrivate);
+    m_sessionProgram->setNetFileDir(s.ProgramDatabaseDir);
+    m_sessionProgram->setPrivateDir(programPrivate);
+
+    // 6. The vessel directory, one level.
+    if (!QFileInfo::exists(s.VesselDatabaseDir))
+        QDir().mkdir(s.VesselDatabaseDir);
+
+    // 7. Vessel session directories.
+    const QString vesselPrivate = GetTempDir() + QStringLiteral("ORVVessel");
+    QDir().mkpath(vesselPrivate);
+    m_sessionVessel->setNetFileDir(s.VesselDatabaseDir);
+    m_sessionVessel->setPrivateDir(vesselPrivate);
+
+    // 8., 9. The vessel registry and the import log, created when missing.
+    openOrCreate(*m_vessels, QStringLiteral("ORVOfficeConfigTab_Vessels.DB"), &DM_System::CreateVesselsTable,
+                 QStringLiteral("An error occured during creation of vessel data tables : "));
+    openOrCreate(*m_importLog, QStringLiteral("ORVOfficeDataTab_ImportLog.DB"), &DM_System::CreateImportLogTable,
+                 QStringLiteral("An error occured during creation of ImportLog data tables : "));
+
+    // 10. Display units and voyage summary settings; never created by the program.
+    OpenTableWithRepair(*m_units);
+    OpenTableWithRepair(*m_voyageSummaryConfig);
+}
+
+void DM_System::openOrCreate(Table& table, const QString& fileName, void (DM_System::*create)(),
+                             const QString& failureText)
+{
+    if (FileExistsNoCase(m_state.ProgramDatabaseDir + fileName)) {
+        OpenTableWithRepair(table);
+        return;
+    }
+    try {
+        (this->*create)();
+    } catch (const std::exception& e) {
+        Prompts::instance().error(failureText + ErrorMessage(e));  // the start goes on
+    }
+}
+
+void DM_System::OpenTableWithRepair(Table& table)
+{
+    if (table.active())
+        return;
+    try {
+        table.Open();
+        return;
+    } catch (const std::exception& e) {
+        // The whole path is kept: a shortened path would send the repair to another file.
+        const QString path = IncludeTrailingSlash(m_sessionProgram->aliasPath(table.databaseName())) + table.tableName();
+        Prompts::instance().error(QStringLiteral("The error : ") + ErrorMessage(e) + QLatin1Char('\n')
+                                  + QStringLiteral(" occured while trying to activate table ") + QLatin1Char('\n')
+                                  + path + QLatin1Char('.') + QLatin1Char('\n') + QLatin1Char('\n')
+                                  + QStringLiteral("A table rebuild will now be performed."));
+        if (RepairTable)
+            RepairTable(path);
+    }
+    table.Open();
+}
+
+void DM_System::CreateVesselsTable()
+{
+    m_vessels->Close();
+    m_vessels->setFieldDefs(VesselsFieldDefs());
+    m_vessels->setPrimaryKey(kVesselsKey);
+    m_vessels->CreateTable();
+    m_vessels->Open();
+}
+
+void DM_System::CreateImportLogTable()
+{
+    m_importLog->Close();
+    m_importLog->setFieldDefs(ImportLogFieldDefs());
+    m_importLog->setPrimaryKey({});
+    m_importLog->CreateTable();
+    m_importLog->Open();
+}
+
+void DM_System::CloseVesselTables()
+{
+    m_longTrendData->Close();
+    m_longTrendInc->Close();
+    m_longTrendPlotConfig->Close();
+    m_longTrendConfig->Close();
+    m_loggingHistory->Close();
+    m_loggingHistoryInc->Close();
+    m_loggingHistoryConfig->Close();
+    m_varConfig->Close();
+}
+
+}  // namespace orv::store

@@ -1,0 +1,53 @@
+#include "store/FileNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace orv {
+
+QString IncludeTrailingSlash(const QString& dir)
+{
+    if (dir.isEmpty() || dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\')))
+        return dir;
+    return dir + QLatin1Char('/');
+}
+
+QString ResolveFileNoCase(const QString& dir, const QString& name)
+{
+    const QString folder = IncludeTrailingSlash(dir);
+    const QString exact = folder + name;
+    if (name.isEmpty() || QFileInfo::exists(exact))
+        return exact;
+    // Sorted listing: with several spellings present the choice does not depend on the directory order.
+    const QStringList entries = QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+                                    .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden |
+                                                   QDir::System,
+                                               QDir::Name);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + entry;
+    return exact;
+}
+
+QString ResolvePathNoCase(const QString& path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return ResolveFileNoCase(QString(), path);
+    return ResolveFileNoCase(path.left(slash + 1), path.mid(slash + 1));
+}
+
+bool FileExistsNoCase(const QString& path)
+{
+    const QFileInfo fi(ResolvePathNoCase(path));
+    return fi.exists() && !fi.isDir();
+}
+
+QStringList ListFilesNoCase(const QString& dir, const QString& mask)
+{
+    // Name filters of QDir match without regard to case unless QDir::CaseSensitive is given.
+    QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
+    return d.entryList(QStringList{mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+}  // namespace orv

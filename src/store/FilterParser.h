@@ -1,0 +1,39 @@
+// Filter texts of tables and the WHERE clause of SQL DELETE statements:
+//
+//   filter     := comparison { ("and" | "AND") comparison }
+//   comparison := field op literal
+//   field      := Name | "[" name with blanks "]"
+//   op         := "=" | "<>" | ">" | ">=" | "<" | "<="
+//   literal    := "'" text, a quote written twice "'"
+//
+// Literals are read by the type of their field: date, time and date-time fields with
+// TryStrToDateTimeLiteral and the current FormatSettings, numbers with '.' or the decimal separator,
+// Booleans as true/false/1/0, text as it is. The result is an SQL condition with bound values
+// (literals never become SQL text). An empty literal stands for a blank field: "= ''" matches blank
+// fields, "<> ''" the others. "<>" also matches blank fields (a blank is not equal to any value).
+#pragma once
+#include <QString>
+#include <QVariantList>
+
+#include "store/FieldDef.h"
+
+namespace orv::store {
+
+struct CompiledFilter {
+    QString where;        // SQL condition with "?" placeholders; empty when the filter selects everything
+    QVariantList binds;   // one value per placeholder, in order
+    bool isEmpty() const { return where.isEmpty(); }
+};
+
+// Parses and compiles a filter for a table with the given fields. Column names are prefixed with
+// `qualifier` (e.g. "src.") when given. `offset` is added to the reported positions (the filter's place in
+// a longer statement); `context` is the full text named in messages (the filter text when empty).
+// Throws SyntaxError (bad text, unknown field; message with text and position) or ConversionError
+// (a literal that cannot be read as its field's type).
+CompiledFilter CompileFilter(const QString& text, const FieldDefs& fields, const QString& qualifier = QString(),
+                             int offset = 0, const QString& context = QString());
+
+// Writes a value as a filter literal: between single quotes, inner quotes doubled ("O'Brien" -> 'O''Brien').
+QString QuoteFilterLiteral(const QString& value);
+
+}  // namespace orv::store

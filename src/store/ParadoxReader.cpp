@@ -1,0 +1,579 @@
+// Our Paradox table reader: checks the header, walks the data block chain once at open (bounded:
+// every block at most once, inside the file, with a record count that fits the block, the sum
+// matching the header), then decodes records block by block from large sequential reads.
+#include <QFile>
+#include <QFileInfo>
+#include <charconv>
+#include <vector>
+
+#include "store/EngineError.h"
+#include "store/Paradox.h"
+#include "store/ParadoxCodePage.h"
+#include "store/ParadoxFormat.h"
+
+namespace orv::store {
+
+using namespace paradox;
+
+namespace {
+
+enum class Kind : uchar { Alpha, Short, Long, Double, Logical, Date, Time, Timestamp, Bcd, Bytes, TextBlob, BinaryBlob };
+
+struct Column {
+    int offset = 0;
+    int size = 0;  // bytes in the record
+    int digits = 0;  // BCD
+    Kind kind = Kind::Alpha;
+};
+
+struct ChainBlock {
+    quint32 number;
+    quint32 records;
+};
+
+constexpr qint64 kReadChunk = 1 << 20;  // consecutive blocks are read in pieces of about 1 MiB
+constexpr quint32 kMaxBlobLength = 0xFFFFu * quint32(kMbBlockSize);
+
+int versionFromId(uchar id)
+{
+    switch (id) {
+    case 3: return 30;
+    case 4: return 35;
+    case 5: case 6: case 7: case 8: case 9: return 40;
+    case 10: case 11: return 50;
+    case 12: return 70;
+    default: return 0;
+    }
+}
+
+bool validBlockSizeCode(uchar code) { return code == 1 || code == 2 || code == 3 || code == 4 || code == 8 || code == 16 || code == 32; }
+
+Kind kindForCode(uchar code)
+{
+    switch (code) {
+    case kAlpha: return Kind::Alpha;
+    case kDate: return Kind::Date;
+    case kShort: return Kind::Short;
+    case kLong:
+    case kAutoInc: return Kind::Long;
+    case kCurrency:
+    case kNumber: return Kind::Double;
+    case kLogical: return Kind::Logical;
+    case kMemo:
+    case kFmtMemo: return Kind::TextBlob;
+    case kBlob:
+    case kOle:
+    case kGraphic: return Kind::BinaryBlob;
+    case kTime: return Kind::Time;
+    case kTimestamp: return Kind::Timestamp;
+    case kBcd: return Kind::Bcd;
+    default: return Kind::Bytes;
+    }
+}
+
+// BCD (#): byte 0 holds the sign (bit 7 set = positive), bit 6 (clear = NULL) and the number of
+// decimals; bytes 1..16 hold 32 digit nibbles, the last `digits` of them decimals, inverted for a
+// negative value. A nibble that is no digit makes the value unreadable: NULL.
+bool decodeBcd(const uchar* p, int digits, double& out)
+{
+    if (!(p[0] & 0x40))
+        return false;
+    const uchar mask = (p[0] & 0x80) ? 0x00 : 0xFF;
+    char text[40];
+    int n = 0;
+    if (mask)
+        text[n++] = '-';
+    bool leading = true;
+    for (int i = 0; i < 32; ++i) {
+        const uchar byte = p[1 + i / 2] ^ mask;
+        const int nibble = (i % 2) ? (byte & 0x0F) : (byte >> 4);
+        if (nibble > 9)
+            return false;
+        if (i == 32 - digits) {
+            if (leading)
+                text[n++] = '0';
+            text[n++] = '.';
+            leading = false;
+        }
+        if (leading && nibble == 0)
+            continue;
+        leading = false;
+        text[n++] = char('0' + nibble);
+    }
+    if (leading)
+        text[n++] = '0';
+    const auto r = std::from_chars(text, text + n, out);
+    return r.ec == std::errc();
+}
+
+}  // namespace
+
+struct ParadoxReader::Impl {
+    QString path;
+    QFile file;
+    qint64 fileSize = 0;
+    ParadoxInfo info;
+    std::vector<Column> columns;
+    std::unique_ptr<ParadoxCodePage> codePage;
+    std::vector<ChainBlock> chain;
+
+    size_t chainIndex = 0;
+    quint32 recordInBlock = 0;
+    qint64 recordNumber = 0;  // records returned so far (for messages)
+
+    QByteArray buffer;          // blocks chain[bufferFirst .. bufferFirst + bufferCount), consecutive in the file
+    size_t bufferFirst = 0;
+    size_t bufferCount = 0;
+
+    bool mbLooked = false;
+    QFile mb;
+    qint64 mbSize = 0;
+
+    [[noreturn]] void damaged(const QString& what) const { throw DamagedTableError(damagedMessage(path, what)); }
+
+    void open();
+    void readHeader(const QByteArray& head);
+    void walkChain();
+    const uchar* blockData(size_t index);
+    bool readAt(QFile& f, qint64 offset, char* to, qint64 size);
+    void decode(const uchar* r, Record& rec);
+    QByteArray blobBytes(const uchar* p, int size, int field);
+    QByteArray readMemoFile(quint32 offset, quint32 length, int field);
+};
+
+bool ParadoxReader::Impl::readAt(QFile& f, qint64 offset, char* to, qint64 size)
+{
+    return f.seek(offset) && f.read(to, size) == size;
+}
+
+void ParadoxReader::Impl::open()
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        throw TableNotFoundError(QStringLiteral("table not found: %1").arg(path));
+    file.setFileName(path);
+    if (fi.isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw EngineError(QStringLiteral("cannot open table: %1: %2").arg(path, file.errorString()));
+    fileSize = file.size();
+    if (fileSize == 0)
+        damaged(QStringLiteral("empty file"));
+    readHeader(file.read(qMin<qint64>(fileSize, 0xFFFF)));
+    walkChain();
+}
+
+void ParadoxReader::Impl::readHeader(const QByteArray& head)
+{
+    const uchar* h = reinterpret_cast<const uchar*>(head.constData());
+    const qint64 avail = head.size();
+    if (avail < kBaseHeaderSize)
+        damaged(QStringLiteral("truncated header (%1 bytes)").arg(avail));
+
+    const uchar fileType = h[hFileType];
+    const int version = versionFromId(h[hVersionId]);
+    if (version == 0 || fileType > 8)
+        damaged(QStringLiteral("not a Paradox table"));
+    if (fileType != 0 && fileType != 2)
+        damaged(QStringLiteral("not a data table (Paradox file type %1)").arg(fileType));
+    if (!validBlockSizeCode(h[hBlockSizeKiB]))
+        damaged(QStringLiteral("bad block size code %1").arg(h[hBlockSizeKiB]));
+
+    info.fileVersion = version;
+    info.fileType = fileType;
+    info.recordSize = le16(h + hRecordSize);
+    info.headerSize = le16(h + hHeaderSize);
+    info.blockSize = h[hBlockSizeKiB] * 1024;
+    info.headerRecordCount = int(le32(h + hRecordCount));
+    info.usedBlocks = le16(h + hUsedBlocks);
+    const int fieldCount = le16(h + hFieldCount);
+    info.keyFieldCount = le16(h + hKeyFieldCount);
+
+    if (info.recordSize == 0)
+        damaged(QStringLiteral("record size 0"));
+    if (fieldCount < 1 || fieldCount > 255)
+        damaged(QStringLiteral("bad field count %1").arg(fieldCount));
+    if (info.keyFieldCount > fieldCount)
+        damaged(QStringLiteral("%1 key fields but %2 fields").arg(info.keyFieldCount).arg(fieldCount));
+    if (info.headerSize > fileSize)
+        damaged(QStringLiteral("truncated header (%1 of %2 bytes)").arg(fileSize).arg(info.headerSize));
+    if (info.recordSize + kBlockHeaderSize > info.blockSize)
+        damaged(QStringLiteral("record size %1 does not fit a block of %2 bytes").arg(info.recordSize).arg(info.blockSize));
+
+    const bool dataHeader = version >= 40;
+    const int fieldInfo = dataHeader ? kDataHeaderEnd : kBaseHeaderSize;
+    const int tableNameSize = version >= 70 ? 261 : 79;
+    const qint64 limit = qMin<qint64>(avail, info.headerSize);
+    const qint64 namesStart = fieldInfo + qint64(fieldCount) * 6 + 4 + tableNameSize;
+    if (namesStart > limit)
+        damaged(QStringLiteral("truncated header (field list)"));
+
+    info.codePage = dataHeader ? le16(h + hCodePage) : 0;
+    const quint32 encryption1 = le32(h + hEncryption1);
+    const quint32 encryption = encryption1 == 0xFF00FF00u ? (dataHeader ? le32(h + hEncryption2) : 0) : encryption1;
+    info.encrypted = encryption != 0;
+
+    codePage = std::make_unique<ParadoxCodePage>(info.codePage);
+
+    int offset = 0;
+    qint64 namePos = namesStart;
+    for (int i = 0; i < fieldCount; ++i) {
+        const uchar code = h[fieldInfo + 2 * i];
+        const int size = h[fieldInfo + 2 * i + 1];
+        FieldDef def;
+        if (!fieldTypeForCode(code, def.type))
+            damaged(QStringLiteral("unknown type 0x%1 of field %2").arg(code, 2, 16, QLatin1Char('0')).arg(i + 1));
+        if (!validFieldSize(code, size))
+            damaged(QStringLiteral("bad size %1 of field %2 (type %3)").arg(size).arg(i + 1).arg(QLatin1Char(typeLetter(code))));
+        def.size = size;
+        const char* name = head.constData() + namePos;
+        const qint64 nameLen = qstrnlen(name, size_t(limit - namePos));
+        if (namePos + nameLen >= limit)
+            damaged(QStringLiteral("truncated header (field names)"));
+        def.name = codePage->decode(name, nameLen);
+        namePos += nameLen + 1;
+
+        Column c;
+        c.offset = offset;
+        c.size = recordBytes(code, size);
+        c.digits = size;
+        c.kind = kindForCode(code);
+        offset += c.size;
+        columns.push_back(c);
+        info.fields.append(def);
+        info.typeCodes.append(char(code));
+    }
+    if (offset != info.recordSize)
+        damaged(QStringLiteral("the fields take %1 bytes but the record size is %2").arg(offset).arg(info.recordSize));
+    if (info.encrypted)
+        throw PasswordProtectedError(QStringLiteral("password-protected table: %1").arg(QFileInfo(path).fileName()));
+}
+
+void ParadoxReader::Impl::walkChain()
+{
+    const qint64 blocksInFile = (fileSize - info.headerSize) / info.blockSize;
+    const qint64 perBlock = (info.blockSize - kBlockHeaderSize) / info.recordSize;
+    const quint32 expected = quint32(info.headerRecordCount);
+    if (qint64(expected) > blocksInFile * perBlock)
+        damaged(QStringLiteral("the header counts %1 records but the file has room for %2").arg(expected).arg(blocksInFile * perBlock));
+
+    const uchar* h = nullptr;
+    QByteArray head(kBlockHeaderSize, 0);
+    std::vector<bool> visited(size_t(blocksInFile) + 1, false);
+    quint64 total = 0;
+    quint32 block = 0;
+    {
+        uchar first[2];
+        if (!readAt(file, hFirstBlock, reinterpret_cast<char*>(first), 2))
+            damaged(QStringLiteral("cannot read the header"));
+        block = le16(first);
+    }
+    if (block == 0 && expected != 0)
+        damaged(QStringLiteral("the header counts %1 records but names no data block").arg(expected));
+    quint32 previous = 0;
+    while (block != 0) {
+        if (qint64(block) > blocksInFile)
+            damaged(QStringLiteral("block %1 lies outside the file (%2 blocks), reached from block %3").arg(block).arg(blocksInFile).arg(previous));
+        if (visited[block])
+            damaged(QStringLiteral("the block chain loops at block %1").arg(block));
+        visited[block] = true;
+        const qint64 pos = info.headerSize + qint64(block - 1) * info.blockSize;
+        if (!readAt(file, pos, head.data(), kBlockHeaderSize))
+            damaged(QStringLiteral("cannot read block %1").arg(block));
+        h = reinterpret_cast<const uchar*>(head.constData());
+        const int lastOffset = qint16(le16(h + 4));
+        quint32 records = 0;
+        if (lastOffset != -info.recordSize) {
+            if (lastOffset < 0 || lastOffset % info.recordSize != 0
+                || kBlockHeaderSize + lastOffset + info.recordSize > info.blockSize)
+                damaged(QStringLiteral("block %1 has a bad record count (last record at %2)").arg(block).arg(lastOffset));
+            records = quint32(lastOffset / info.recordSize + 1);
+        }
+        total += records;
+        if (total > expected)
+            damaged(QStringLiteral("the data blocks hold more records than the header counts (%1)").arg(expected));
+        if (records > 0)
+            chain.push_back({block, records});
+        previous = block;
+        block = le16(h);
+    }
+    if (total != expected)
+        damaged(QStringLiteral("the header counts %1 records but the data blocks hold %2").arg(expected).arg(total));
+}
+
+const uchar* ParadoxReader::Impl::blockData(size_t index)
+{
+    if (index < bufferFirst || index >= bufferFirst + bufferCount) {
+        // Read this block and the following chain blocks that lie right after it in the file.
+        const qint64 maxBlocks = qMax<qint64>(1, kReadChunk / info.blockSize);
+        size_t count = 1;
+        while (index + count < chain.size() && qint64(count) < maxBlocks
+               && chain[index + count].number == chain[index].number + count)
+            ++count;
+        const qint64 bytes = qint64(count) * info.blockSize;
+        if (buffer.size() < bytes)
+            buffer.resize(bytes);
+        const qint64 pos = info.headerSize + qint64(chain[index].number - 1) * info.blockSize;
+        if (!readAt(file, pos, buffer.data(), bytes))
+            damaged(QStringLiteral("cannot read block %1").arg(chain[index].number));
+        bufferFirst = index;
+        bufferCount = count;
+    }
+    return reinterpret_cast<const uchar*>(buffer.constData()) + qint64(index - bufferFirst) * info.blockSize;
+}
+
+QByteArray ParadoxReader::Impl::readMemoFile(quint32 offset, quint32 length, int field)
+{
+    const QString fieldName = info.fields[field].name;
+    const qint64 record = recordNumber + 1;
+    auto fail = [&](const QString& what) {
+        damaged(QStringLiteral("memo of field '%1' in record %2: %3").arg(fieldName).arg(record).arg(what));
+    };
+    if (!mbLooked) {
+        mbLooked = true;
+        const QString mbPath = findCompanion(path, QStringLiteral(".MB"));
+        if (!mbPath.isEmpty()) {
+            mb.setFileName(mbPath);
+            if (mb.open(QIODevice::ReadOnly))
+                mbSize = mb.size();
+        }
+    }
+    if (!mb.isOpen())
+        fail(QStringLiteral("the memo file %1.MB is missing").arg(QFileInfo(path).completeBaseName()));
+    if (offset == 0)
+        fail(QStringLiteral("%1 bytes that are not in the memo file").arg(length));
+    if (length > kMaxBlobLength)
+        fail(QStringLiteral("bad length %1").arg(length));
+
+    const qint64 blockPos = offset & ~0xFFu;
+    const int index = int(offset & 0xFF);
+    if (blockPos % kMbBlockSize != 0 || blockPos + kMbBlockSize > mbSize)
+        fail(QStringLiteral("points outside the memo file"));
+    uchar head[kMbSubHeaderSize + kMbSubEntries * 5];
+    qint64 dataPos = 0;
+    if (index == 0xFF) {
+        if (!readAt(mb, blockPos, reinterpret_cast<char*>(head), kMbSingleHeaderSize) || head[0] != 2)
+            fail(QStringLiteral("no blob block at offset %1").arg(blockPos));
+        const qint64 blockBytes = qint64(le16(head + 1)) * kMbBlockSize;
+        if (le32(head + 3) != length)
+            fail(QStringLiteral("length %1 in the memo file, %2 in the record").arg(le32(head + 3)).arg(length));
+        if (kMbSingleHeaderSize + qint64(length) > blockBytes)
+            fail(QStringLiteral("longer than its block"));
+        dataPos = blockPos + kMbSingleHeaderSize;
+    } else if (index < kMbSubEntries) {
+        if (!readAt(mb, blockPos, reinterpret_cast<char*>(head), sizeof head) || head[0] != 3)
+            fail(QStringLiteral("no suballocated block at offset %1").arg(blockPos));
+        const uchar* e = head + kMbSubHeaderSize + 5 * index;
+        const int start = e[0] * 16;
+        const int chunks = e[1];
+        const int lastBytes = e[4];
+        if (start < kMbSubHeaderSize + kMbSubEntries * 5 || lastBytes < 1 || lastBytes > 16 || chunks < 1
+            || quint32((chunks - 1) * 16 + lastBytes) != length)
+            fail(QStringLiteral("entry %1 of the block at offset %2 does not match").arg(index).arg(blockPos));
+        if (start + qint64(length) > kMbBlockSize)
+            fail(QStringLiteral("longer than its block"));
+        dataPos = blockPos + start;
+    } else {
+        fail(QStringLiteral("bad block index %1").arg(index));
+    }
+    if (dataPos + qint64(length) > mbSize)
+        fail(QStringLiteral("points outside the memo file"));
+    QByteArray data(qsizetype(length), Qt::Uninitialized);
+    if (!readAt(mb, dataPos, data.data(), length))
+        fail(QStringLiteral("cannot read the memo file"));
+    return data;
+}
+
+// Blob leader: the first size-10 bytes hold the start of the data, then the .MB offset (low byte:
+// index in a suballocated block, 0xFF: a block of its own), the length and a modification number.
+// Data that fits the leader is kept there only.
+QByteArray ParadoxReader::Impl::blobBytes(const uchar* p, int size, int field)
+{
+    const int leader = size - kBlobTailSize;
+    const quint32 offset = le32(p + leader);
+    const quint32 length = le32(p + leader + 4);
+    if (length == 0)
+        return {};
+    if (length <= quint32(leader))
+        return QByteArray(reinterpret_cast<const char*>(p), length);
+    return readMemoFile(offset, length, field);
+}
+
+void ParadoxReader::Impl::decode(const uchar* r, Record& rec)
+{
+    if (rec.size() != qsizetype(columns.size()))
+        rec.resize(qsizetype(columns.size()));
+    QVariant* out = rec.data();
+    const int n = int(columns.size());
+    for (int i = 0; i < n; ++i) {
+        const Column& c = columns[size_t(i)];
+        const uchar* p = r + c.offset;
+        QVariant& v = out[i];
+        switch (c.kind) {
+        case Kind::Double: {
+            double d;
+            if (decodeDouble(p, d))
+                v.setValue(d);
+            else
+                v.clear();
+            break;
+        }
+        case Kind::Timestamp: {
+            double ms;
+            if (decodeDouble(p, ms))
+                v.setValue(timestampToDays(ms));
+            else
+                v.clear();
+            break;
+        }
+        case Kind::Long: {
+            int x;
+            if (decodeLong(p, x))
+                v.setValue(x);
+            else
+                v.clear();
+            break;
+        }
+        case Kind::Date: {
+            int x;
+            if (decodeLong(p, x))
+                v.setValue(double(qint64(x) - kDayOffset));
+            else
+                v.clear();
+            break;
+        }
+        case Kind::Time: {
+            int x;
+            if (decodeLong(p, x))
+                v.setValue(double(x) / kMsPerDay);
+            else
+                v.clear();
+            break;
+        }
+        case Kind::Short: {
+            int x;
+            if (decodeShort(p, x))
+                v.setValue(x);
+            else
+                v.clear();
+            break;
+        }
+        case Kind::Alpha: {
+            int len = c.size;
+            while (len > 0 && p[len - 1] == 0)
+                --len;
+            if (len == 0)
+                v.clear();
+            else
+                v.setValue(codePage->decode(reinterpret_cast<const char*>(p), len));
+            break;
+        }
+        case Kind::Logical:
+            if (p[0] == 0)
+                v.clear();
+            else
+                v.setValue((p[0] & 0x7F) != 0);
+            break;
+        case Kind::Bcd: {
+            double d;
+            if (decodeBcd(p, c.digits, d))
+                v.setValue(d);
+            else
+                v.clear();
+            break;
+        }
+        case Kind::Bytes: {
+            bool allZero = true;
+            for (int k = 0; k < c.size && allZero; ++k)
+                allZero = p[k] == 0;
+            if (allZero)
+                v.clear();
+            else
+                v.setValue(QByteArray(reinterpret_cast<const char*>(p), c.size));
+            break;
+        }
+        case Kind::TextBlob: {
+            const QByteArray bytes = blobBytes(p, c.size, i);
+            if (bytes.isEmpty())
+                v.clear();
+            else
+                v.setValue(codePage->decode(bytes.constData(), bytes.size()));
+            break;
+        }
+        case Kind::BinaryBlob: {
+            QByteArray bytes = blobBytes(p, c.size, i);
+            if (bytes.isEmpty())
+                v.clear();
+            else
+                v.setValue(std::move(bytes));
+            break;
+        }
+        }
+    }
+}
+
+ParadoxReader::ParadoxReader(const QString& path) : d(std::make_unique<Impl>())
+{
+    d->path = path;
+    d->open();
+}
+
+ParadoxReader::~ParadoxReader() = default;
+
+const ParadoxInfo& ParadoxReader::info() const { return d->info; }
+const FieldDefs& ParadoxReader::fields() const { return d->info.fields; }
+
+bool ParadoxReader::next(Record& rec)
+{
+    while (d->chainIndex < d->chain.size()) {
+        const ChainBlock& b = d->chain[d->chainIndex];
+        if (d->recordInBlock < b.records) {
+            const uchar* block = d->blockData(d->chainIndex);
+            d->decode(block + kBlockHeaderSize + qint64(d->recordInBlock) * d->info.recordSize, rec);
+            ++d->recordInBlock;
+            ++d->recordNumber;
+            return true;
+        }
+        ++d->chainIndex;
+        d->recordInBlock = 0;
+    }
+    return false;
+}
+
+void ParadoxReader::rewind()
+{
+    d->chainIndex = 0;
+    d->recordInBlock = 0;
+    d->recordNumber = 0;
+}
+
+qint64 ParadoxReader::forEach(const std::function<bool(const Record&)>& fn)
+{
+    rewind();
+    Record rec;
+    qint64 count = 0;
+    while (next(rec)) {
+        ++count;
+        if (!fn(rec))
+            break;
+    }
+    return count;
+}
+
+bool ParadoxReader::looksLikeParadox(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = f.size();
+    const QByteArray head = f.read(kBaseHeaderSize);
+    if (head.size() < kBaseHeaderSize)
+        return false;
+    const uchar* h = reinterpret_cast<const uchar*>(head.constData());
+    const int fieldCount = le16(h + hFieldCount);
+    const int headerSize = le16(h + hHeaderSize);
+    return (h[hFileType] == 0 || h[hFileType] == 2) && versionFromId(h[hVersionId]) != 0
+           && validBlockSizeCode(h[hBlockSizeKiB]) && le16(h + hRecordSize) != 0 && fieldCount >= 1
+           && fieldCount <= 255 && headerSize >= kBaseHeaderSize && headerSize <= size
+           && le16(h + hKeyFieldCount) <= fieldCount;
+}
+
+}  // namespace orv::store

@@ -1,0 +1,80 @@
+// The cursor behind a Table: its storage, filter, position and edit buffer. Shared with the engine's
+// bulk operations (Query, BatchMove) and the session.
+//
+// Position: the current record (its values and rowid) and, when known, its index among the visible
+// records. Walking forward or backward steps one prepared statement ("stream") ordered by the key; a
+// move that does not continue the stream opens a new one just after or before the current record
+// (key comparison), so a walk never re-queries per record. Changes through any cursor of the same
+// file raise the storage's generation; a cursor that sees a new generation drops its stream and
+// cached counts and continues from its current record's key.
+#pragma once
+#include <QHash>
+#include <QMap>
+
+#include "store/FilterParser.h"
+#include "store/Table.h"
+#include "store/TableStorage.h"
+
+namespace orv::store {
+
+struct Table::Impl : public StorageUser {
+    explicit Impl(Table* owner) : q(owner) {}
+    ~Impl() override;
+
+    Table* q;
+    Session* session = nullptr;
+    QString alias;
+    QString tableName;
+    bool readOnly = false;
+    bool flushAfterPost = false;
+    FieldDefs defs;          // for CreateTable
+    QStringList primaryKey;  // for CreateTable
+
+    std::shared_ptr<TableStorage> st;
+    State state = State::Inactive;
+    QHash<QString, int> fieldIndex;
+
+    QString filterText;
+    bool filtered = false;
+    CompiledFilter filter;   // in force while open and filtered
+
+    // Position.
+    bool hasCur = false;
+    Record cur;
+    qint64 curRowid = 0;
+    bool eof = true;
+    bool bof = true;
+    qint64 pos = -1;         // 0-based among visible records; -1 unknown
+    qint64 count = -1;       // visible records; -1 unknown
+    quint64 gen = 0;         // storage generation the position and counts belong to
+    sql::Stmt stream;
+    int streamDir = 0;       // 1 forward, -1 backward, 0 none
+    bool streamAtCur = false;
+
+    Record buf;              // edit buffer (Edit/Insert)
+    QMap<int, QVariant> keyBuffer;
+
+    void releaseStatements() override;
+
+    // Helpers used by Table's methods.
+    const FieldDefs& fields() const;
+    int requireField(const QString& name) const;
+    void requireActive() const;
+    void requireWritable() const;
+    void checkBrowseMode();
+    void sync();
+    void applyFilter(const QString& text, bool on);
+
+    QString selectSql(const QString& extra, bool descending, bool limitOne) const;
+    QString keysetPredicate(bool after, QVariantList& binds) const;
+    void bindAll(sql::Stmt& s, const QVariantList& extra) const;
+    void loadRow(const sql::Stmt& s);
+    bool openStream(int dir, bool fromCurrent);
+    bool step(int dir);
+    void positionEmpty();
+    bool reloadCurrent();
+    qint64 countWhere(const QString& extra, const QVariantList& binds);
+    void closeStorage();
+};
+
+}  // namespace orv::store

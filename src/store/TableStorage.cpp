@@ -1,0 +1,561 @@
+#include "store/TableStorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "store/EngineError.h"
+#include "store/FieldConvert.h"
+#include "store/Paradox.h"
+
+namespace orv::store {
+
+namespace {
+
+constexpr int kApplicationId = 0x4F525654;  // "ORVT"
+constexpr int kFormatVersion = 1;
+
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId& o) const { return dev == o.dev && ino == o.ino; }
+};
+
+FileId fileId(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino};
+}
+
+struct RegistryEntry {
+    std::weak_ptr<TableStorage> storage;
+    FileId id;
+};
+
+QHash<QString, RegistryEntry>& registry()
+{
+    static QHash<QString, RegistryEntry> r;
+    return r;
+}
+
+QString canonical(const QString& path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
+}
+
+[[noreturn]] void damaged(const QString& path, const QString& what)
+{
+    throw DamagedTableError(QStringLiteral("damaged table: %1: %2").arg(path, what));
+}
+
+void fsyncPath(const QString& path, bool directory)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+QString tempPathBeside(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
+           QStringLiteral(".tmp-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+void validateDefs(const FieldDefs& fields, const QList<int>& keyFields, const QString& path)
+{
+    if (fields.isEmpty())
+        throw EngineError(QStringLiteral("cannot create table %1: no fields defined").arg(path));
+    QSet<QString> seen;
+    for (const FieldDef& f : fields) {
+        if (f.name.isEmpty())
+            throw EngineError(QStringLiteral("cannot create table %1: a field has no name").arg(path));
+        // Column names compare without regard to case in SQLite.
+        if (seen.contains(f.name.toLower()))
+            throw EngineError(QStringLiteral("cannot create table %1: field name \"%2\" used twice").arg(path, f.name));
+        seen.insert(f.name.toLower());
+    }
+    for (int k : keyFields)
+        if (k < 0 || k >= fields.size())
+            throw EngineError(QStringLiteral("cannot create table %1: bad key field").arg(path));
+}
+
+void createTables(sqlite3* db, const FieldDefs& fields, const QList<int>& keyFields, const QString& file)
+{
+    QStringList cols;
+    for (const FieldDef& f : fields)
+        cols << sql::quoteIdent(f.name) + QLatin1Char(' ') + columnType(f.type);
+    sql::exec(db,
+              QStringLiteral("PRAGMA application_id=%1; PRAGMA user_version=%2;"
+                             "CREATE TABLE orv_fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL,"
+                             " size INTEGER NOT NULL, keypos INTEGER NOT NULL);"
+                             "CREATE TABLE orv_data(%3);")
+                  .arg(kApplicationId)
+                  .arg(kFormatVersion)
+                  .arg(cols.join(QLatin1String(", "))),
+              file);
+    sql::Stmt ins(db, QStringLiteral("INSERT INTO orv_fields VALUES(?,?,?,?,?)"), file);
+    for (int i = 0; i < fields.size(); ++i) {
+        ins.bind(1, i);
+        ins.bind(2, fields[i].name);
+        ins.bind(3, fieldTypeName(fields[i].type));
+        ins.bind(4, fields[i].size);
+        ins.bind(5, int(keyFields.indexOf(i) + 1));
+        ins.step();
+        ins.reset();
+    }
+}
+
+void createKeyIndex(sqlite3* db, const FieldDefs& fields, const QList<int>& keyFields, bool unique, const QString& file)
+{
+    if (keyFields.isEmpty())
+        return;
+    QStringList cols;
+    for (int k : keyFields)
+        cols << sql::quoteIdent(fields[k].name);
+    sql::exec(db,
+              QStringLiteral("CREATE %1INDEX orv_key ON orv_data(%2)")
+                  .arg(unique ? QStringLiteral("UNIQUE ") : QString(), cols.join(QLatin1String(", "))),
+              file);
+}
+
+// Inserts every record delivered by `next` (one transaction), each value converted to its field's type.
+void populate(sqlite3* db, const FieldDefs& fields, const std::function<bool(Record&)>& next, const QString& file)
+{
+    QStringList marks;
+    for (int i = 0; i < fields.size(); ++i)
+        marks << QStringLiteral("?");
+    sql::exec(db, QStringLiteral("BEGIN"), file);
+    sql::Stmt ins(db, QStringLiteral("INSERT INTO orv_data VALUES(%1)").arg(marks.join(QLatin1Char(','))), file);
+    Record rec;
+    QVariant value;
+    qint64 n = 0;
+    while (next(rec)) {
+        ++n;
+        for (int i = 0; i < fields.size(); ++i) {
+            const QVariant v = i < rec.size() ? rec[i] : QVariant();
+            if (!tryToFieldValue(fields[i], v, value))
+                toFieldValue(fields[i], v, QStringLiteral("%1: record %2").arg(file).arg(n));  // throws the message
+            ins.bind(i + 1, value);
+        }
+        ins.step();
+        ins.reset();
+    }
+    ins.finalize();
+    sql::exec(db, QStringLiteral("COMMIT"), file);
+}
+
+sqlite3* openDb(const QString& path, int flags, const QString& display)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw TableNotFoundError(QStringLiteral("cannot open table %1: %2").arg(display, msg));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+// Builds a native table file at `tmp` (journal off: the file is thrown away on failure), synced to disk.
+void buildFile(const QString& tmp, const FieldDefs& fields, const QList<int>& keyFields,
+               const std::function<bool(Record&)>& next, const QString& display)
+{
+    sqlite3* db = openDb(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, display);
+    try {
+        sql::exec(db, QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"), display);
+        createTables(db, fields, keyFields, display);
+        if (next)
+            populate(db, fields, next, display);
+        createKeyIndex(db, fields, keyFields, true, display);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+    fsyncPath(tmp, false);
+}
+
+void replaceFile(const QString& tmp, const QString& path)
+{
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int err = errno;
+        QFile::remove(tmp);
+        throw EngineError(QStringLiteral("cannot replace table file %1: %2").arg(path, QString::fromLocal8Bit(strerror(err))));
+    }
+    fsyncPath(QFileInfo(path).absolutePath(), true);
+}
+
+quint32 be32(const unsigned char* p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]; }
+
+// A file shorter than the pages its header announces lost its end.
+void checkNotTruncated(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray h = f.read(100);
+    if (h.size() < 100)
+        damaged(path, QStringLiteral("file is truncated (incomplete header)"));
+    const auto* p = reinterpret_cast<const unsigned char*>(h.constData());
+    quint32 pageSize = (quint32(p[16]) << 8) | p[17];
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint32 changeCounter = be32(p + 24);
+    const quint32 pageCount = be32(p + 28);
+    const quint32 validFor = be32(p + 92);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)))
+        damaged(path, QStringLiteral("bad page size in the header"));
+    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+        return;  // a hot journal restores the file's size on open
+    if (validFor == changeCounter && pageCount > 0 && quint64(f.size()) < quint64(pageCount) * pageSize)
+        damaged(path, QStringLiteral("file is truncated (%1 of %2 bytes)").arg(f.size()).arg(quint64(pageCount) * pageSize));
+}
+
+}  // namespace
+
+QString columnType(FieldType t)
+{
+    if (isTextType(t))
+        return QStringLiteral("TEXT");
+    if (isIntegerType(t) || t == FieldType::Bool)
+        return QStringLiteral("INTEGER");
+    if (isBinaryType(t))
+        return QStringLiteral("BLOB");
+    return QStringLiteral("REAL");
+}
+
+TableStorage::~TableStorage()
+{
+    m_cache.clear();
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    if (!m_registryKey.isEmpty()) {
+        auto it = registry().find(m_registryKey);
+        if (it != registry().end() && it->storage.expired())
+            registry().erase(it);
+    }
+}
+
+TableStorage::FileKind TableStorage::sniff(const QString& path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return FileKind::Missing;
+    if (!f.open(QIODevice::ReadOnly))
+        return FileKind::Unknown;
+    const QByteArray head = f.read(16);
+    f.close();
+    if (head.isEmpty())
+        return FileKind::Empty;
+    if (head == QByteArray("SQLite format 3\0", 16))
+        return FileKind::Native;
+    if (ParadoxReader::looksLikeParadox(path))
+        return FileKind::Paradox;
+    return FileKind::Unknown;
+}
+
+std::shared_ptr<TableStorage> TableStorage::openFile(const QString& path, bool readOnly)
+{
+    switch (sniff(path)) {
+    case FileKind::Missing:
+        throw TableNotFoundError(QStringLiteral("table file not found: %1").arg(path));
+    case FileKind::Empty:
+        damaged(path, QStringLiteral("empty file"));
+    case FileKind::Unknown:
+        damaged(path, QStringLiteral("neither a table of this engine nor a Paradox table"));
+    case FileKind::Paradox:
+        if (readOnly)
+            return openParadoxCopy(path);
+        convertParadox(path);
+        return openNative(path);
+    case FileKind::Native:
+        break;
+    }
+    return openNative(path);
+}
+
+std::shared_ptr<TableStorage> TableStorage::openNative(const QString& path)
+{
+    const QString key = QStringLiteral("native:") + canonical(path);
+    const FileId id = fileId(path);
+    auto& reg = registry();
+    if (auto it = reg.find(key); it != reg.end() && it->id == id)
+        if (auto s = it->storage.lock())
+            return s;
+
+    checkNotTruncated(path);
+    const QFileInfo fi(path);
+    const bool writable = fi.isWritable() && QFileInfo(fi.absolutePath()).isWritable();
+    std::shared_ptr<TableStorage> s(new TableStorage);
+    s->m_path = path;
+    s->m_writable = writable;
+    s->m_db = openDb(path, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, path);
+    sqlite3_busy_timeout(s->m_db, 5000);
+    try {
+        if (writable)
+            sql::exec(s->m_db, QStringLiteral("PRAGMA journal_mode=DELETE"), path);
+        sql::exec(s->m_db, QStringLiteral("PRAGMA cache_size=-8192; PRAGMA temp_store=MEMORY"), path);
+        s->setSynchronous(false);
+        s->loadSchema();
+    } catch (const DamagedTableError&) {
+        throw;
+    } catch (const OrvError& e) {
+        damaged(path, e.message());
+    }
+    s->m_orderFields = s->m_keyFields;
+    s->m_registryKey = key;
+    reg.insert(key, RegistryEntry{s, id});
+    return s;
+}
+
+std::shared_ptr<TableStorage> TableStorage::openParadoxCopy(const QString& path)
+{
+    ParadoxReader reader(path);
+    const ParadoxInfo& info = reader.info();
+    std::shared_ptr<TableStorage> s(new TableStorage);
+    s->m_path = path;
+    s->m_writable = false;
+    s->m_paradoxCopy = true;
+    s->m_fields = reader.fields();
+    for (int i = 0; i < info.keyFieldCount && i < s->m_fields.size(); ++i)
+        s->m_keyFields << i;
+    // A private temporary database: kept in memory while small, deleted when closed.
+    s->m_db = openDb(QString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path);
+    sql::exec(s->m_db, QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"), path);
+    // Column names must differ without regard to case; a clash (never seen in real files) gets a suffix.
+    FieldDefs defs = s->m_fields;
+    QSet<QString> seen;
+    for (FieldDef& f : defs) {
+        QString name = f.name.isEmpty() ? QStringLiteral("Field") : f.name;
+        while (seen.contains(name.toLower()))
+            name += QLatin1Char('_');
+        seen.insert(name.toLower());
+        f.name = name;
+    }
+    s->m_fields = defs;
+    createTables(s->m_db, defs, s->m_keyFields, path);
+    populate(s->m_db, defs, [&](Record& rec) { return reader.next(rec); }, path);
+    createKeyIndex(s->m_db, defs, s->m_keyFields, false, path);
+    s->m_orderFields.clear();  // block-chain order is the key order
+    return s;
+}
+
+void TableStorage::create(const QString& path, const FieldDefs& fields, const QList<int>& keyFields)
+{
+    validateDefs(fields, keyFields, path);
+    const QFileInfo fi(path);
+    if (!QFileInfo(fi.absolutePath()).isDir())
+        throw TableNotFoundError(QStringLiteral("cannot create table %1: folder %2 does not exist").arg(path, fi.absolutePath()));
+    const bool wasParadox = sniff(path) == FileKind::Paradox;
+    const QString tmp = tempPathBeside(path);
+    try {
+        buildFile(tmp, fields, keyFields, {}, path);
+    } catch (...) {
+        QFile::remove(tmp);
+        throw;
+    }
+    replaceFile(tmp, path);
+    if (wasParadox)
+        removeParadoxCompanions(path);
+}
+
+void TableStorage::convertParadox(const QString& path)
+{
+    ParadoxReader reader(path);
+    const ParadoxInfo& info = reader.info();
+    const FieldDefs fields = reader.fields();
+    QList<int> key;
+    for (int i = 0; i < info.keyFieldCount && i < fields.size(); ++i)
+        key << i;
+    validateDefs(fields, key, path);
+    const QString tmp = tempPathBeside(path);
+    try {
+        buildFile(tmp, fields, key, [&](Record& rec) { return reader.next(rec); }, path);
+    } catch (const KeyViolationError& e) {
+        QFile::remove(tmp);
+        throw KeyViolationError(QStringLiteral("cannot convert Paradox table %1: duplicate key values (%2)").arg(path, e.message()));
+    } catch (...) {
+        QFile::remove(tmp);
+        throw;
+    }
+    replaceFile(tmp, path);
+    removeParadoxCompanions(path);
+}
+
+void TableStorage::removeParadoxCompanions(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString stem = fi.completeBaseName();
+    const QDir dir = fi.absoluteDir();
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        const int dot = entry.lastIndexOf(QLatin1Char('.'));
+        if (dot <= 0 || entry.left(dot).compare(stem, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString ext = entry.mid(dot + 1).toUpper();
+        const bool index = ext.size() == 3 && (ext[0] == QLatin1Char('X') || ext[0] == QLatin1Char('Y')) &&
+                           ext[1].isLetterOrNumber() && ext[2].isLetterOrNumber();
+        if (ext == QLatin1String("PX") || ext == QLatin1String("MB") || index)
+            QFile::remove(dir.filePath(entry));
+    }
+}
+
+void TableStorage::loadSchema()
+{
+    sqlite3_stmt* probe = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT pos, name, type, size, keypos FROM orv_fields ORDER BY pos", -1, &probe,
+                           nullptr) != SQLITE_OK) {
+        const int rc = sqlite3_extended_errcode(m_db);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(probe);
+        if ((rc & 0xff) == SQLITE_BUSY)
+            throw EngineError(QStringLiteral("table %1 is locked: %2").arg(m_path, msg));
+        damaged(m_path, (rc & 0xff) == SQLITE_ERROR ? QStringLiteral("not a table of this engine (no field list)") : msg);
+    }
+    sqlite3_finalize(probe);
+    sql::Stmt st(m_db, QStringLiteral("SELECT pos, name, type, size, keypos FROM orv_fields ORDER BY pos"), m_path);
+    QList<std::pair<int, int>> keys;
+    while (st.step()) {
+        FieldDef f;
+        f.name = st.fieldValue(1, FieldType::String).toString();
+        const QString typeName = st.fieldValue(2, FieldType::String).toString();
+        if (!fieldTypeFromName(typeName, f.type))
+            damaged(m_path, QStringLiteral("unknown field type \"%1\"").arg(typeName));
+        f.size = int(st.int64(3));
+        const int kp = int(st.int64(4));
+        if (kp > 0)
+            keys << std::make_pair(kp, int(m_fields.size()));
+        m_fields << f;
+    }
+    if (m_fields.isEmpty())
+        damaged(m_path, QStringLiteral("empty field list"));
+    std::sort(keys.begin(), keys.end());
+    for (const auto& k : keys)
+        m_keyFields << k.second;
+    sql::Stmt data(m_db, QStringLiteral("SELECT %1 FROM orv_data LIMIT 0").arg(columnList()), m_path);
+    if (sqlite3_column_count(data.get()) != m_fields.size())
+        damaged(m_path, QStringLiteral("field list does not match the data"));
+    sql::Stmt dv(m_db, QStringLiteral("PRAGMA data_version"), m_path);
+    if (dv.step())
+        m_dataVersion = dv.int64(0);
+}
+
+void TableStorage::setSynchronous(bool full)
+{
+    const int want = full ? 2 : 1;
+    if (m_synchronous == want)
+        return;
+    sql::exec(m_db, full ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=NORMAL"), m_path);
+    m_synchronous = want;
+}
+
+bool TableStorage::hasBlankKeys()
+{
+    if (m_orderFields.isEmpty())
+        return false;
+    if (!m_blankKeysKnown) {
+        QStringList terms;
+        for (int k : m_orderFields)
+            terms << sql::quoteIdent(m_fields[k].name) + QStringLiteral(" IS NULL");
+        sql::Stmt& st = cached(QStringLiteral("SELECT 1 FROM orv_data WHERE %1 LIMIT 1").arg(terms.join(QLatin1String(" OR "))));
+        m_blankKeys = st.step();
+        st.reset();
+        m_blankKeysKnown = true;
+    }
+    return m_blankKeys;
+}
+
+QString TableStorage::columnList(const QString& q) const
+{
+    QStringList cols;
+    cols.reserve(m_fields.size());
+    for (const FieldDef& f : m_fields)
+        cols << q + sql::quoteIdent(f.name);
+    return cols.join(QLatin1Char(','));
+}
+
+QString TableStorage::orderBy(bool descending) const
+{
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    QStringList cols;
+    for (int k : m_orderFields)
+        cols << sql::quoteIdent(m_fields[k].name) + dir;
+    cols << QStringLiteral("rowid") + dir;
+    return cols.join(QLatin1Char(','));
+}
+
+void TableStorage::checkExternalChanges()
+{
+    if (m_paradoxCopy)
+        return;
+    sql::Stmt& st = cached(QStringLiteral("PRAGMA data_version"));
+    if (st.step()) {
+        const qint64 v = st.int64(0);
+        if (m_dataVersion >= 0 && v != m_dataVersion)
+            bumpGeneration();
+        m_dataVersion = v;
+    }
+    st.reset();
+}
+
+void TableStorage::addUser(StorageUser* u) { m_users.append(u); }
+void TableStorage::removeUser(StorageUser* u) { m_users.removeAll(u); }
+
+void TableStorage::releaseAllStatements()
+{
+    for (StorageUser* u : std::as_const(m_users))
+        u->releaseStatements();
+    for (auto& c : m_cache)
+        c.second->reset();
+}
+
+sql::Stmt& TableStorage::cached(const QString& sqlText)
+{
+    for (auto& c : m_cache)
+        if (c.first == sqlText)
+            return *c.second;
+    m_cache.emplace_back(sqlText, std::make_unique<sql::Stmt>(m_db, sqlText, m_path));
+    return *m_cache.back().second;
+}
+
+TableStorage::WriteTransaction::WriteTransaction(TableStorage& s, bool fullSync, bool deferred) : m_s(s)
+{
+    if (!s.m_writable)
+        throw EngineError(QStringLiteral("table %1 cannot be written (read-only file or folder)").arg(s.m_path));
+    s.releaseAllStatements();
+    s.setSynchronous(fullSync);
+    sql::exec(s.m_db, deferred ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), s.m_path);
+}
+
+TableStorage::WriteTransaction::~WriteTransaction()
+{
+    if (!m_done) {
+        m_s.releaseAllStatements();
+        sqlite3_exec(m_s.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void TableStorage::WriteTransaction::commit()
+{
+    sql::exec(m_s.m_db, QStringLiteral("COMMIT"), m_s.m_path);
+    m_done = true;
+    m_s.bumpGeneration();
+}
+
+}  // namespace orv::store

@@ -1,0 +1,126 @@
+// The storage of one table file, shared by every cursor of this process that has the file open.
+//
+// A native table is one SQLite database file: the data table `orv_data` (one column per field, named as
+// the field) and the field list `orv_fields` (position, name, type name, size, place in the primary key).
+// The primary key is a unique index `orv_key` on the key fields; rows are navigated in key order
+// (rowid order without a key). Rollback journal (no companion files between operations), a write
+// transaction per change.
+//
+// A Paradox table opened read-only is copied into a private temporary database (deleted when the last
+// cursor closes it); its rows keep the order of the file's block chain, which is its key order.
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+#include "store/FieldDef.h"
+#include "store/SqliteUtil.h"
+
+namespace orv::store {
+
+// Something that holds statements on a storage (a cursor): released before the storage writes.
+class StorageUser {
+public:
+    virtual ~StorageUser() = default;
+    virtual void releaseStatements() = 0;
+};
+
+class TableStorage {
+public:
+    enum class FileKind { Missing, Empty, Native, Paradox, Unknown };
+
+    ~TableStorage();
+    TableStorage(const TableStorage&) = delete;
+    TableStorage& operator=(const TableStorage&) = delete;
+
+    // What a file is, judged from its first bytes.
+    static FileKind sniff(const QString& path);
+
+    // Opens a table file as a cursor needs it: a native file shared; a Paradox file read-only as a copy,
+    // or, for writing, converted into a native file first. Throws TableNotFoundError (missing file),
+    // DamagedTableError (empty, unknown or damaged content), PasswordProtectedError, EngineError.
+    static std::shared_ptr<TableStorage> openFile(const QString& path, bool readOnly);
+    // Opens a native table file, shared with the other cursors of this process on the same file.
+    // Throws TableNotFoundError, DamagedTableError.
+    static std::shared_ptr<TableStorage> openNative(const QString& path);
+    // Opens a Paradox table read-only (copied into a private temporary database).
+    static std::shared_ptr<TableStorage> openParadoxCopy(const QString& path);
+    // Builds a native table file from the definitions, replacing an existing file atomically.
+    static void create(const QString& path, const FieldDefs& fields, const QList<int>& keyFields);
+    // Converts a Paradox table into a native file in place: every record kept, the file replaced
+    // atomically, then the Paradox companions that the native file replaces (.PX, .MB, .Xnn/.Ynn) removed.
+    // On failure the original files are untouched.
+    static void convertParadox(const QString& path);
+    // Removes the Paradox companion files of a table (same stem, without regard to case; never .VAL).
+    static void removeParadoxCompanions(const QString& path);
+
+    sqlite3* db() const { return m_db; }
+    const QString& path() const { return m_path; }
+    const FieldDefs& fields() const { return m_fields; }
+    const QList<int>& keyFields() const { return m_keyFields; }
+    // Fields whose values order the rows (before the rowid); empty: rowid order.
+    const QList<int>& orderFields() const { return m_orderFields; }
+    bool isParadoxCopy() const { return m_paradoxCopy; }
+    bool writable() const { return m_writable; }
+    // True when some row has a blank key field (the fast key comparisons do not hold then).
+    bool hasBlankKeys();
+
+    // SQL pieces. Columns are quoted; `q` is a table qualifier such as "s.".
+    QString columnList(const QString& q = QString()) const;
+    QString orderBy(bool descending = false) const;
+
+    // Counts the changes made through this storage (and, after checkExternalChanges, by other processes).
+    quint64 generation() const { return m_generation; }
+    void bumpGeneration() { ++m_generation; m_blankKeysKnown = false; }
+    void checkExternalChanges();
+
+    void addUser(StorageUser* u);
+    void removeUser(StorageUser* u);
+    void releaseAllStatements();
+
+    // A write transaction: releases every cursor's statements, sets the sync level, BEGIN IMMEDIATE
+    // (deferred with `deferred`: with an attached source, whose file must not be locked for writing).
+    // commit() ends it and counts a change; the destructor rolls back when commit was not reached.
+    class WriteTransaction {
+    public:
+        WriteTransaction(TableStorage& s, bool fullSync, bool deferred = false);
+        ~WriteTransaction();
+        void commit();
+
+    private:
+        TableStorage& m_s;
+        bool m_done = false;
+    };
+
+    // Cached statements by SQL text (prepared once per storage).
+    sql::Stmt& cached(const QString& sqlText);
+
+private:
+    TableStorage() = default;
+    void loadSchema();
+    void setSynchronous(bool full);
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    QString m_registryKey;
+    FieldDefs m_fields;
+    QList<int> m_keyFields;
+    QList<int> m_orderFields;
+    bool m_paradoxCopy = false;
+    bool m_writable = true;
+    quint64 m_generation = 1;
+    qint64 m_dataVersion = -1;
+    int m_synchronous = -1;
+    bool m_blankKeysKnown = false;
+    bool m_blankKeys = false;
+    QList<StorageUser*> m_users;
+    std::vector<std::pair<QString, std::unique_ptr<sql::Stmt>>> m_cache;
+};
+
+// SQL type of a field's column.
+QString columnType(FieldType t);
+
+}  // namespace orv::store

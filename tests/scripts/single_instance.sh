@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The office program runs once per user: a second start ends at once with exit code 0 and shows
+# nothing, while the first goes on (it saves a screenshot and stops, as `make run` has it do
+# without a display).
+set -euo pipefail
+bin=${ORV_BIN_DIR:?}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/runtime" "$work/db/Vessels" "$work/temp"
+chmod 700 "$work/runtime"
+cat > "$work/engine.cfg" <<CFG
+[ORV Office Program]
+PATH=$work/db/
+[ORV Office Vessel]
+PATH=$work/db/Vessels/
+CFG
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" TEMP="$work/temp" ORV_ENGINE_CONFIG="$work/engine.cfg"
+
+ORV_SCREENSHOT="$work/first.png" ORV_SCREENSHOT_DELAY_MS=4000 timeout 60 "$bin/ORV_Office" &
+first=$!
+for _ in $(seq 50); do
+  [ -e "$work/runtime/Orvalis - Office Version.lock" ] && break
+  sleep 0.1
+done
+[ -e "$work/runtime/Orvalis - Office Version.lock" ] || { echo "FAIL: the first instance took no lock"; exit 1; }
+
+start=$(date +%s)
+set +e
+ORV_SCREENSHOT="$work/second.png" ORV_SCREENSHOT_DELAY_MS=100 timeout 20 "$bin/ORV_Office"
+second=$?
+set -e
+[ "$second" -eq 0 ] || { echo "FAIL: second start exited with $second"; exit 1; }
+[ $(( $(date +%s) - start )) -lt 3 ] || { echo "FAIL: second start did not end at once"; exit 1; }
+[ ! -e "$work/second.png" ] || { echo "FAIL: the second start showed its windows"; exit 1; }
+kill -0 "$first" 2>/dev/null || { echo "FAIL: the first instance did not keep running"; exit 1; }
+
+set +e
+wait "$first"
+code=$?
+set -e
+[ "$code" -ne 124 ] || { echo "FAIL: the first instance did not stop after its screenshot"; exit 1; }
+head -c 8 "$work/first.png" | od -An -c | grep -q 'P   N   G' || { echo "FAIL: no screenshot"; exit 1; }
+echo "single instance: ok"

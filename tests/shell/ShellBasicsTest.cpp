@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "QtPrinters.h"
+#include "shell/Colour.h"
+#include "shell/FileFilter.h"
+#include "shell/SingleInstance.h"
+
+using namespace orv;
+
+TEST(Colour, StoredLayoutIsBlueGreenRed)
+{
+    EXPECT_EQ(fromTColor(0x804000), QColor(0, 64, 128));
+    EXPECT_EQ(fromTColor(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(fromTColor(0xFF0000FF), QColor(255, 0, 0));  // the top byte does not matter
+    EXPECT_EQ(toTColor(QColor(0, 64, 128)), 0x804000u);
+    EXPECT_EQ(toTColor(QColor(12, 34, 56, 7)), 0x38220Cu);
+    for (uint32_t c : {0x000000u, 0xFFFFFFu, 0x123456u})
+        EXPECT_EQ(toTColor(fromTColor(c)), c);
+}
+
+TEST(FileFilter, BarNotationBecomesQtNotation)
+{
+    const QPair<QString, QString> cases[] = {
+        {"Reports|*.QR2", "Reports (*.QR2)"},
+        {"Adobe PDF (.pdf)|*.pdf", "Adobe PDF (*.pdf)"},
+        {"Microsoft Excel (.xls)|*.xls", "Microsoft Excel (*.xls)"},
+        {"Zip files (*.zip)|*.zip|All files (*.*)|*.*", "Zip files (*.zip);;All files (*.*)"},
+        {"Tables|*.db;*.px", "Tables (*.db *.px)"},
+        {"Images (*.png *.jpg)", "Images (*.png *.jpg)"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToQtFileFilter(c.first), c.second) << c.first.toStdString();
+}
+
+TEST(SingleInstance, SecondGuardIsRefusedUntilTheFirstIsReleased)
+{
+    QTemporaryDir dir;
+    SingleInstance first(kSingleInstanceName, dir.path());
+    SingleInstance second(kSingleInstanceName, dir.path());
+    EXPECT_TRUE(first.lockPath().endsWith("/Orvalis - Office Version.lock"));
+    ASSERT_TRUE(first.tryAcquire());
+    EXPECT_FALSE(second.tryAcquire());
+    first.release();
+    EXPECT_TRUE(second.tryAcquire());
+}

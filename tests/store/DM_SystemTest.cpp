@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <optional>
+
+#include "QtPrinters.h"
+#include "ScriptedPrompts.h"
+#include "TestInstallation.h"
+#include "store/DM_System.h"
+#include "store/EngineError.h"
+
+using namespace orv;
+using namespace orv::store;
+using orv::test::PromptKind;
+using orv::test::ScriptedPrompts;
+using orv::test::TestInstallation;
+
+namespace {
+
+const QString kRebuildTail = QStringLiteral(".\n\nA table rebuild will now be performed.");
+
+QString repairMessagePrefix() { return QStringLiteral("The error : "); }
+
+QString repairMessageMiddle(const QString& path)
+{
+    return QStringLiteral("\n occured while trying to activate table \n") + path + kRebuildTail;
+}
+
+}  // namespace
+
+TEST(DM_System, FirstRunCreatesRegistryAndImportLog)
+{
+    TestInstallation inst;
+    ScriptedPrompts prompts(/*strict=*/true);
+    TestInstallation::touch(inst.programDir() + "paradox.lck");
+    TestInstallation::touch(inst.programDir() + "pdoxusrs.lck");
+    DM_System dm(inst.programDir());
+    dm.DM_SystemCreate();
+
+    EXPECT_EQ(dm.state().ProgramDir, inst.programDir());
+    EXPECT_EQ(dm.state().ProgramDatabaseDir, inst.databaseDir());
+    EXPECT_EQ(dm.state().VesselDatabaseDir, inst.vesselsDir());
+    EXPECT_FALSE(QFile::exists(inst.programDir() + "paradox.lck"));
+    EXPECT_FALSE(QFile::exists(inst.programDir() + "pdoxusrs.lck"));
+
+    ASSERT_TRUE(dm.Tab_Vessels().active());
+    EXPECT_EQ(dm.Tab_Vessels().fields(), VesselsFieldDefs());
+    EXPECT_EQ(dm.Tab_Vessels().primaryKey(), QStringList{"VesselName"});
+    EXPECT_EQ(dm.Tab_Vessels().RecordCount(), 0);
+    ASSERT_TRUE(dm.Tab_ImportLog().active());
+    EXPECT_EQ(dm.Tab_ImportLog().fields(), ImportLogFieldDefs());
+    EXPECT_TRUE(dm.Tab_ImportLog().primaryKey().isEmpty());
+    EXPECT_EQ(dm.Tab_ImportLog().RecordCount(), 0);
+    EXPECT_TRUE(dm.Tab_Units().active());
+    EXPECT_TRUE(dm.Tab_VoyageSummaryConfig().active());
+    EXPECT_TRUE(QFile::exists(inst.databaseDir() + "ORVOfficeConfigTab_Vessels.db"));
+    EXPECT_TRUE(QFile::exists(inst.databaseDir() + "ORVOfficeDataTab_ImportLog.db"));
+
+    // Private directories inside TEMP; the sessions point at the database folders.
+    EXPECT_TRUE(QDir(inst.tempDir() + "ORVOffice").exists());
+    EXPECT_TRUE(QDir(inst.tempDir() + "ORVVessel").exists());
+    EXPECT_EQ(dm.Session_ORVOffice().privateDir(), inst.tempDir() + "ORVOffice");
+    EXPECT_EQ(dm.Session_ORVOfficeVessel().privateDir(), inst.tempDir() + "ORVVessel");
+    EXPECT_EQ(dm.Session_ORVOffice().netFileDir(), inst.databaseDir());
+    EXPECT_EQ(dm.Session_ORVOfficeVessel().netFileDir(), inst.vesselsDir());
+
+    // The primary index refuses a second vessel of the same name.
+    dm.Tab_Vessels().AppendRecord({"Nordic Star", inst.vesselsDir() + "Nordic Star"});
+    EXPECT_THROW(dm.Tab_Vessels().AppendRecord({"Nordic Star", inst.vesselsDir() + "Other"}), KeyViolationError);
+    EXPECT_EQ(dm.Tab_Vessels().RecordCount(), 1);
+    EXPECT_EQ(prompts.pendingExpectations(), 0);
+}
+
+TEST(DM_System, ExistingTablesAreOpenedWhateverTheCaseOfTheirNames)
+{
+    TestInstallation inst;
+    ScriptedPrompts prompts(true);
+    {
+        DM_System first(inst.programDir());
+        first.DM_SystemCreate();
+        first.Tab_Vessels().AppendRecord({"Kept"});
+        first.Tab_ImportLog().AppendRecord({"Kept", EncodeDate(2024, 1, 2), "ok"});
+    }
+    // The registry spelled otherwise on disk is still the registry.
+    ASSERT_TRUE(QFile::rename(inst.databaseDir() + "ORVOfficeConfigTab_Vessels.db",
+                              inst.databaseDir() + "ORVOFFICECONFIGTAB_VESSELS.DB"));
+    DM_System dm(inst.programDir());
+    dm.DM_SystemCreate();
+    EXPECT_EQ(dm.Tab_Vessels().RecordCount(), 1);
+    EXPECT_EQ(dm.Tab_ImportLog().RecordCount(), 1);
+    EXPECT_FALSE(QFile::exists(inst.databaseDir() + "ORVOfficeConfigTab_Vessels.db"));
+}
+
+TEST(DM_System, AliasPathWithOrWithoutTrailingSlash)
+{
+    for (const char* suffix : {"", "/"}) {
+        TestInstallation inst;
+        ScriptedPrompts prompts(true);
+        QString db = inst.databaseDir();
+        db.chop(1);
+        const QString vessel = inst.root() + "NewVessels";  // missing: created, one level
+        AliasRegistry::writeConfig(inst.configPath(), {{kProgramAlias, db + suffix}, {kVesselAlias, vessel + suffix}});
+        AliasRegistry::instance().load(inst.configPath());
+        DM_System dm(inst.programDir());
+        dm.DM_SystemCreate();
+        EXPECT_EQ(dm.state().ProgramDatabaseDir, inst.databaseDir()) << suffix;
+        EXPECT_EQ(dm.state().VesselDatabaseDir, vessel + "/") << suffix;
+        EXPECT_TRUE(QDir(vessel).exists());
+    }
+}
+
+TEST(DM_System, UnknownAliasEndsTheStart)
+{
+    TestInstallation inst;
+    ScriptedPrompts prompts(true);
+    AliasRegistry::writeConfig(inst.configPath(), {{kProgramAlias, inst.databaseDir()}});
+    AliasRegistry::instance().load(inst.configPath());
+    DM_System dm(inst.programDir());
+    EXPECT_THROW(dm.DM_SystemCreate(), UnknownAliasError);
+}
+
+TEST(DM_System, GetTempDirRules)
+{
+    const QByteArray saved = qgetenv("TEMP");
+    const bool had = qEnvironmentVariableIsSet("TEMP");
+    const QString long255 = "/" + QString(254, 'a');
+    const QString long256 = "/" + QString(255, 'a');
+    struct Case {
+        const char* what;
+        std::optional<QString> temp;
+        QString expected;
+    } cases[] = {
+        {"unset", std::nullopt, "/tmp/"},
+        {"empty", QString(), "/tmp/"},
+        {"plain", "/var/tmp/office", "/var/tmp/office/"},
+        {"trailing slash", "/var/tmp/office/", "/var/tmp/office/"},
+        {"255 characters", long255, long255 + "/"},
+        {"256 characters", long256, "/tmp/"},
+    };
+    for (const Case& c : cases) {
+        if (c.temp)
+            qputenv("TEMP", c.temp->toUtf8());
+        else
+            qunsetenv("TEMP");
+        EXPECT_EQ(DM_System::GetTempDir(), c.expected) << c.what;
+    }
+    if (had)
+        qputenv("TEMP", saved);
+    else
+        qunsetenv("TEMP");
+}
+
+TEST(DM_System, MissingUnitsTableIsReportedRepairedAndOpenedOnceMore)
+{
+    TestInstallation inst(/*programTables=*/false);
+    inst.createVoyageSummaryConfigTable();
+    ScriptedPrompts prompts;
+    DM_System dm(inst.programDir());
+    QStringList repaired;
+    dm.RepairTable = [&](const QString& path) { repaired << path; };
+    EXPECT_THROW(dm.DM_SystemCreate(), EngineError);
+
+    const QString path = inst.databaseDir() + "ORVOfficeConfigTab_Units.DB";
+    ASSERT_EQ(prompts.calls().size(), 1);
+    EXPECT_EQ(prompts.calls().first().kind, PromptKind::Error);
+    const QString text = prompts.calls().first().text;
+    EXPECT_TRUE(text.startsWith(repairMessagePrefix())) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(repairMessageMiddle(path))) << text.toStdString();
+    EXPECT_GT(text.size(), repairMessagePrefix().size() + repairMessageMiddle(path).size());
+    EXPECT_EQ(repaired, QStringList{path});
+    EXPECT_FALSE(dm.Tab_Units().active());
+}
+
+TEST(DM_System, RepairThatFixesTheTableLetsTheStartGoOn)
+{
+    TestInstallation inst(false);
+    inst.createVoyageSummaryConfigTable();
+    ScriptedPrompts prompts;
+    DM_System dm(inst.programDir());
+    dm.RepairTable = [&](const QString&) { inst.createUnitsTable(); };
+    dm.DM_SystemCreate();
+    EXPECT_TRUE(dm.Tab_Units().active());
+    EXPECT_EQ(prompts.count(PromptKind::Error), 1);
+}
+
+TEST(DM_System, CreationFailuresAreReportedAndTheStartGoesOn)
+{
+    TestInstallation inst;
+    ScriptedPrompts prompts;
+    const QString missing = inst.root() + "no-such-folder/";
+    AliasRegistry::writeConfig(inst.configPath(), {{kProgramAlias, missing}, {kVesselAlias, inst.vesselsDir()}});
+    AliasRegistry::instance().load(inst.configPath());
+    DM_System dm(inst.programDir());
+    EXPECT_THROW(dm.DM_SystemCreate(), EngineError);  // Tab_Units cannot be found there either
+    const QStringList errors = prompts.texts(PromptKind::Error);
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_TRUE(errors[0].startsWith("An error occured during creation of vessel data tables : ")) << errors[0].toStdString();
+    EXPECT_GT(errors[0].size(), QString("An error occured during creation of vessel data tables : ").size());
+    EXPECT_TRUE(errors[1].startsWith("An error occured during creation of ImportLog data tables : ")) << errors[1].toStdString();
+    EXPECT_TRUE(errors[2].startsWith(repairMessagePrefix()));
+}
+
+TEST(DM_System, CloseVesselTablesLeavesTheVoyageSummaryOpen)
+{
+    TestInstallation inst;
+    ScriptedPrompts prompts(true);
+    DM_System dm(inst.programDir());
+    dm.DM_SystemCreate();
+    TestInstallation::createLongTrend(inst.vesselsDir(), {EncodeDate(2024, 1, 1)});
+    TestInstallation::createTrendSettings(inst.vesselsDir());
+    TestInstallation::createVoyageSummary(inst.vesselsDir(), 1);
+    for (Table* t : {&dm.Tab_LongTrendData(), &dm.Tab_LongTrendConfig(), &dm.Tab_VarConfig(), &dm.Tab_VoyageSummary()})
+        dm.OpenTableWithRepair(*t);
+    dm.CloseVesselTables();
+    EXPECT_FALSE(dm.Tab_LongTrendData().active());
+    EXPECT_FALSE(dm.Tab_LongTrendConfig().active());
+    EXPECT_FALSE(dm.Tab_VarConfig().active());
+    EXPECT_TRUE(dm.Tab_VoyageSummary().active());
+    EXPECT_TRUE(dm.Tab_Vessels().active());
+    EXPECT_EQ(&dm.table("Tab_VarConfig"), &dm.Tab_VarConfig());
+}

@@ -1,0 +1,227 @@
+// Table files: Paradox tables read in place or converted on writing (nothing lost), damaged files,
+// the engine configuration and the case-insensitive file helpers.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <sqlite3.h>
+
+#include "TableEngineFixture.h"
+#include "store/DateTime.h"
+#include "store/EngineError.h"
+#include "store/FileNames.h"
+#include "store/Paradox.h"
+
+using namespace orv;
+using namespace orv::store;
+using orv::test::fd;
+using orv::test::TempInstallation;
+
+namespace {
+
+QList<Record> readParadox(const QString& path)
+{
+    ParadoxReader r(path);
+    QList<Record> all;
+    Record rec;
+    while (r.next(rec))
+        all << rec;
+    return all;
+}
+
+QList<Record> readTable(Table& t)
+{
+    QList<Record> all;
+    for (t.First(); !t.eof(); t.Next())
+        all << t.currentRecord();
+    return all;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class TableFilesTest : public orv::test::TableEngineTest {};
+
+TEST_F(TableFilesTest, ParadoxTableReadInPlace)
+{
+    ORV_REQUIRE_SAMPLES(samples);
+    // Straight from the (read-only) samples folder: nothing is written there.
+    Table t(&session, QString(), samples + QStringLiteral("/paradox/orders.db"));
+    t.setReadOnly(true);
+    t.Open();
+    EXPECT_TRUE(t.isParadoxFile());
+    EXPECT_EQ(t.RecordCount(), 224);
+    EXPECT_EQ(t.asInteger(QStringLiteral("Order No")), 1001);
+    EXPECT_EQ(t.asDateTime(QStringLiteral("Sale Date")), EncodeDate(1988, 4, 3));
+    EXPECT_EQ(t.asString(QStringLiteral("Ship VIA")), QStringLiteral("UPS"));
+    t.Last();
+    EXPECT_EQ(t.asInteger(QStringLiteral("Order No")), 1669);
+    EXPECT_EQ(t.recNo(), 224);
+    ASSERT_TRUE(t.FindKey({1002}));
+    EXPECT_EQ(t.asFloat(QStringLiteral("Total Invoice")), 10154.0);
+    EXPECT_EQ(t.recNo(), 2);
+
+    int ups = 0;
+    for (const Record& r : readParadox(samples + QStringLiteral("/paradox/ORDERS.DB")))
+        ups += r[4].toString() == QStringLiteral("UPS") && r[2].toDouble() >= EncodeDate(1989, 1, 1);
+    t.setFilter(QStringLiteral("[Ship VIA] = 'UPS' and [Sale Date] >= '01.01.1989'"));
+    t.setFiltered(true);
+    EXPECT_EQ(t.RecordCount(), ups);
+    EXPECT_GT(ups, 0);
+    EXPECT_THROW(t.Edit(), EngineError);
+    EXPECT_THROW(t.AppendRecord({1}), EngineError);
+}
+
+TEST_F(TableFilesTest, ParadoxTableConvertedOnWritingKeepsEveryRecord)
+{
+    ORV_REQUIRE_SAMPLES(samples);
+    const QString dir = inst.vesselDir();
+    for (const char* f : {"CUSTOMER.DB", "CUSTOMER.MB", "CUSTOMER.PX", "TypSammlung.DB", "TypSammlung.MB"})
+        TempInstallation::copyFile(samples + QStringLiteral("/paradox/") + QLatin1String(f), dir);
+    TempInstallation::writeFile(dir + QStringLiteral("CUSTOMER.VAL"), "validity");
+    TempInstallation::writeFile(dir + QStringLiteral("customer.X02"), "index");
+    TempInstallation::writeFile(dir + QStringLiteral("CUSTOMER.YG0"), "index");
+    TempInstallation::writeFile(dir + QStringLiteral("CUSTOMERS.PX"), "another table's");
+
+    for (const char* name : {"CUSTOMER.DB", "TypSammlung.DB"}) {
+        const QString file = QString::fromLatin1(name);
+        const QList<Record> before = readParadox(dir + file);
+        const FieldDefs fields = ParadoxReader(dir + file).fields();
+        auto t = open(file);
+        EXPECT_FALSE(t->isParadoxFile());
+        EXPECT_EQ(t->fields(), fields);
+        EXPECT_EQ(readTable(*t), before) << name;
+        // Written and read back after reopening.
+        QString text;  // the first text field outside the key
+        for (const FieldDef& f : t->fields())
+            if (text.isEmpty() && isTextType(f.type) && !t->primaryKey().contains(f.name))
+                text = f.name;
+        ASSERT_FALSE(text.isEmpty());
+        t->First();
+        t->Edit();
+        t->setAsString(text, QStringLiteral("Changed"));
+        t->Post();
+        t->Close();
+        t->Open();
+        EXPECT_EQ(t->asString(text), QStringLiteral("Changed"));
+        EXPECT_EQ(t->RecordCount(), before.size());
+        EXPECT_TRUE(fileBytes(dir + file).startsWith("SQLite format 3"));
+    }
+    auto typ = open(QStringLiteral("TypSammlung.DB"));
+    EXPECT_EQ(typ->primaryKey(), QStringList({QStringLiteral("Alpha"), QStringLiteral("Numerisch")}));
+    // The native file replaces the index and memo companions; validity checks and other tables stay.
+    EXPECT_EQ(vesselFiles(), QStringList({QStringLiteral("CUSTOMER.DB"), QStringLiteral("CUSTOMER.VAL"),
+                                          QStringLiteral("CUSTOMERS.PX"), QStringLiteral("TypSammlung.DB")}));
+}
+
+TEST_F(TableFilesTest, FailedConversionLeavesTheOriginalUntouched)
+{
+    ORV_REQUIRE_SAMPLES(samples);
+    const QString dir = inst.vesselDir();
+    const QString db = TempInstallation::copyFile(samples + QStringLiteral("/paradox/ORDERS.DB"), dir);
+    TempInstallation::copyFile(samples + QStringLiteral("/paradox/ORDERS.PX"), dir);
+    // Cut the file inside its data blocks: the header still reads, the records do not.
+    QByteArray bytes = fileBytes(db);
+    bytes.truncate(bytes.size() - 3000);
+    TempInstallation::writeFile(db, bytes);
+    auto t = open(QStringLiteral("ORDERS.DB"), false);
+    EXPECT_THROW(t->Open(), DamagedTableError);
+    EXPECT_EQ(fileBytes(db), bytes);
+    EXPECT_EQ(vesselFiles(), QStringList({QStringLiteral("ORDERS.DB"), QStringLiteral("ORDERS.PX")}));
+}
+
+TEST_F(TableFilesTest, DamagedFilesRaiseDamagedTableError)
+{
+    create(QStringLiteral("good.DB"), {fd("LogTime", FieldType::DateTime), fd("Text", FieldType::Memo)}, {QStringLiteral("LogTime")});
+    {
+        auto good = open(QStringLiteral("good.DB"));
+        for (int i = 0; i < 20; ++i)
+            good->AppendRecord({double(i), QString(3000, QLatin1Char('a' + i))});
+    }
+    const QByteArray native = fileBytes(vesselFile(QStringLiteral("good.DB")));
+    ASSERT_GT(native.size(), 40000);
+    TempInstallation::writeFile(vesselFile(QStringLiteral("text.DB")), "VesselName;Date\nAlpha;2011-03-05\n");
+    TempInstallation::writeFile(vesselFile(QStringLiteral("empty.DB")), QByteArray());
+    TempInstallation::writeFile(vesselFile(QStringLiteral("truncated.DB")), native.left(native.size() / 2));
+    TempInstallation::writeFile(vesselFile(QStringLiteral("headonly.DB")), native.left(50));
+    TempInstallation::writeFile(vesselFile(QStringLiteral("garbage.DB")), QByteArray(5000, '\xA5'));
+    // A SQLite database that is not one of our tables.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(vesselFile(QStringLiteral("foreign.DB"))).constData(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE x(a); INSERT INTO x VALUES(1);", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    for (const char* name : {"text.DB", "empty.DB", "truncated.DB", "headonly.DB", "garbage.DB", "foreign.DB"}) {
+        auto t = open(QString::fromLatin1(name), false);
+        try {
+            t->Open();
+            ADD_FAILURE() << "opened " << name;
+        } catch (const DamagedTableError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("damaged table: ") + vesselFile(QString::fromLatin1(name))))
+                << e.message().toStdString();
+        }
+        EXPECT_FALSE(t->active());
+    }
+    EXPECT_EQ(fileBytes(vesselFile(QStringLiteral("text.DB"))), QByteArray("VesselName;Date\nAlpha;2011-03-05\n"));
+}
+
+TEST(EngineConfig, AliasesComeFromTheConfigurationFile)
+{
+    TempInstallation inst;
+    Session s(QStringLiteral("ORV_Office"));
+    EXPECT_EQ(s.aliasPath(QStringLiteral("ORV Office Program")), inst.programDbDir());
+    EXPECT_EQ(s.aliasPath(QStringLiteral("orv office vessel")), inst.vesselDir());
+    EXPECT_EQ(s.GetAliasParams(QStringLiteral("ORV Office Program")),
+              QStringList{QStringLiteral("PATH=") + inst.programDbDir()});
+    EXPECT_THROW(s.aliasPath(QStringLiteral("ORV Office Archive")), UnknownAliasError);
+    EXPECT_THROW(s.GetAliasParams(QStringLiteral("ORV Office Archive")), UnknownAliasError);
+    Table t(&s, QStringLiteral("No Such Alias"), QStringLiteral("x.DB"));
+    EXPECT_THROW(t.Open(), UnknownAliasError);
+
+    // A change at run time is seen by every session and never written to the file.
+    const QByteArray fileBefore = fileBytes(inst.configPath());
+    Session other(QStringLiteral("ORV_OfficeVessel"));
+    other.ModifyAlias(QStringLiteral("ORV Office Vessel"), QStringLiteral("PATH"), inst.root() + QStringLiteral("elsewhere/"));
+    EXPECT_EQ(s.aliasPath(QStringLiteral("ORV Office Vessel")), inst.root() + QStringLiteral("elsewhere/"));
+    EXPECT_EQ(fileBytes(inst.configPath()), fileBefore);
+    EXPECT_THROW(other.ModifyAlias(QStringLiteral("Nope"), QStringLiteral("PATH"), QStringLiteral("/")), UnknownAliasError);
+    AliasRegistry::instance().load(inst.configPath());
+    EXPECT_EQ(s.aliasPath(QStringLiteral("ORV Office Vessel")), inst.vesselDir());
+
+    // Comments, blanks and other parameters; bad files are refused.
+    const QString cfg = inst.root() + QStringLiteral("other.cfg");
+    TempInstallation::writeFile(cfg, "; engine aliases\n[ORV Office Program]\n  PATH = C:\\ORV\\ \nDEFAULT DRIVER=PARADOX\n\n");
+    AliasRegistry::instance().load(cfg);
+    EXPECT_EQ(s.GetAliasParams(QStringLiteral("ORV Office Program")),
+              QStringList({QStringLiteral("DEFAULT DRIVER=PARADOX"), QStringLiteral("PATH=C:\\ORV\\")}));
+    EXPECT_FALSE(AliasRegistry::instance().hasAlias(QStringLiteral("ORV Office Vessel")));
+    TempInstallation::writeFile(cfg, "PATH=/x/\n");
+    EXPECT_THROW(AliasRegistry::instance().load(cfg), EngineError);
+    EXPECT_THROW(AliasRegistry::instance().load(inst.root() + QStringLiteral("missing.cfg")), EngineError);
+}
+
+TEST(FileNames, LookupsIgnoreCase)
+{
+    TempInstallation inst;
+    const QString dir = inst.vesselDir();
+    for (const char* f : {"ORVOfficeTab_LongTrend.DB", "Voyage_2011.QRP", "voyage_2012.qrp", "Daily_1.qrp", "ORV_Pkg.ZIP"})
+        TempInstallation::writeFile(dir + QLatin1String(f), "x");
+    EXPECT_EQ(IncludeTrailingSlash(QStringLiteral("/a/b")), QStringLiteral("/a/b/"));
+    EXPECT_EQ(IncludeTrailingSlash(QStringLiteral("/a/b/")), QStringLiteral("/a/b/"));
+    EXPECT_EQ(IncludeTrailingSlash(QStringLiteral("C:\\a\\")), QStringLiteral("C:\\a\\"));
+    EXPECT_EQ(ResolveFileNoCase(dir, QStringLiteral("orvofficetab_longtrend.db")), dir + QStringLiteral("ORVOfficeTab_LongTrend.DB"));
+    EXPECT_EQ(ResolveFileNoCase(dir.chopped(1), QStringLiteral("ORVOFFICETAB_LONGTREND.DB")),
+              dir + QStringLiteral("ORVOfficeTab_LongTrend.DB"));
+    EXPECT_EQ(ResolveFileNoCase(dir, QStringLiteral("Missing.DB")), dir + QStringLiteral("Missing.DB"));
+    EXPECT_EQ(ResolvePathNoCase(dir + QStringLiteral("ORV_PKG.zip")), dir + QStringLiteral("ORV_Pkg.ZIP"));
+    EXPECT_TRUE(FileExistsNoCase(dir + QStringLiteral("daily_1.QRP")));
+    EXPECT_FALSE(FileExistsNoCase(dir + QStringLiteral("daily_2.QRP")));
+    EXPECT_FALSE(FileExistsNoCase(inst.programDbDir() + QStringLiteral("vessels")));  // a folder is no file
+    EXPECT_EQ(ListFilesNoCase(dir, QStringLiteral("Voyage*.qrp")),
+              QStringList({QStringLiteral("Voyage_2011.QRP"), QStringLiteral("voyage_2012.qrp")}));
+    EXPECT_EQ(ListFilesNoCase(dir, QStringLiteral("ORV*.zip")), QStringList({QStringLiteral("ORV_Pkg.ZIP")}));
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// Shared fixtures of the tests: the real sample files and a temporary installation with its own
+// engine configuration.
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+
+namespace orv::test {
+
+// $ORV_SAMPLES_DIR, or empty when it is unset or the folder is absent.
+QString samplesDir();
+
+// Skips the current test with a clear message when the samples folder is absent; `dir` receives it.
+#define ORV_REQUIRE_SAMPLES(dir)                                                               \
+    const QString dir = ::orv::test::samplesDir();                                             \
+    if (dir.isEmpty())                                                                         \
+    GTEST_SKIP() << "sample files not found: set ORV_SAMPLES_DIR to the shared samples folder"
+
+// A temporary installation: a program database folder and one vessel folder, and an engine.cfg that
+// names them as the aliases "ORV Office Program" and "ORV Office Vessel". While the object lives,
+// ORV_ENGINE_CONFIG points at that file and the alias registry holds its aliases.
+class TempInstallation {
+public:
+    TempInstallation();
+    ~TempInstallation();
+    TempInstallation(const TempInstallation&) = delete;
+    TempInstallation& operator=(const TempInstallation&) = delete;
+
+    QString root() const;            // ends in "/"
+    QString programDbDir() const;    // <root>db/
+    QString vesselDir() const;       // <root>db/Vessels/Test/
+    QString configPath() const;      // <root>engine.cfg
+
+    static QString programAlias() { return QStringLiteral("ORV Office Program"); }
+    static QString vesselAlias() { return QStringLiteral("ORV Office Vessel"); }
+
+    // Copies a file (e.g. a sample) into `destDir` under `destName` (its own name when empty), writable.
+    // Returns the new path.
+    static QString copyFile(const QString& source, const QString& destDir, const QString& destName = QString());
+    // Writes bytes into a new file.
+    static void writeFile(const QString& path, const QByteArray& bytes);
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldConfigEnv;
+    bool m_hadConfigEnv = false;
+};
+
+}  // namespace orv::test

@@ -1,0 +1,158 @@
+#include "TestInstallation.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "store/DM_System.h"
+#include "store/Schemas.h"
+#include "store/Session.h"
+#include "store/Table.h"
+
+namespace orv::test {
+
+using namespace orv::store;
+
+namespace {
+const QString kScratchAlias = QStringLiteral("ORV Test Files");
+}
+
+TestInstallation::TestInstallation(bool programTables)
+    : m_dir(std::make_unique<QTemporaryDir>()), m_oldTemp(qgetenv("TEMP")), m_hadTemp(qEnvironmentVariableIsSet("TEMP"))
+{
+    for (const QString& d : {programDir(), databaseDir(), vesselsDir(), tempDir()})
+        QDir().mkpath(d);
+    qputenv("TEMP", tempDir().toUtf8());
+    AliasRegistry::writeConfig(configPath(), {{kProgramAlias, databaseDir()},
+                                              {kVesselAlias, vesselsDir()},
+                                              {kScratchAlias, root()}});
+    AliasRegistry::instance().load(configPath());
+    if (programTables) {
+        createUnitsTable();
+        createVoyageSummaryConfigTable();
+    }
+}
+
+TestInstallation::~TestInstallation()
+{
+    if (m_hadTemp)
+        qputenv("TEMP", m_oldTemp);
+    else
+        qunsetenv("TEMP");
+}
+
+QString TestInstallation::root() const { return m_dir->path() + QLatin1Char('/'); }
+QString TestInstallation::programDir() const { return root() + QStringLiteral("program/"); }
+QString TestInstallation::databaseDir() const { return root() + QStringLiteral("database/"); }
+QString TestInstallation::vesselsDir() const { return databaseDir() + QStringLiteral("Vessels/"); }
+QString TestInstallation::tempDir() const { return root() + QStringLiteral("temp/"); }
+QString TestInstallation::configPath() const { return root() + QStringLiteral("engine.cfg"); }
+
+void TestInstallation::createTable(const QString& dir, const QString& fileName, const FieldDefs& defs,
+                                   const QStringList& key, const QList<Record>& records)
+{
+    AliasRegistry::instance().setParam(kScratchAlias, QStringLiteral("PATH"), dir);
+    Session session(QStringLiteral("ORV_TestFiles"));
+    Table table(&session, kScratchAlias, fileName);
+    table.setFieldDefs(defs);
+    table.setPrimaryKey(key);
+    table.CreateTable();
+    table.Open();
+    for (const Record& r : records)
+        table.AppendRecord(r);
+    table.Close();
+}
+
+void TestInstallation::createUnitsTable()
+{
+    createTable(databaseDir(), TableSchemaOf(QStringLiteral("Tab_Units")).fileName,
+                {{QStringLiteral("Unit"), FieldType::String, 20},
+                 {QStringLiteral("Displayed"), FieldType::String, 20},
+                 {QStringLiteral("Offset"), FieldType::Float, 0},
+                 {QStringLiteral("FactorPos"), FieldType::Float, 0},
+                 {QStringLiteral("FactorNeg"), FieldType::Float, 0}},
+                {QStringLiteral("Unit")}, {{QStringLiteral("kW"), QStringLiteral("kW"), 0.0, 1.0, 0.0}});
+}
+
+void TestInstallation::createVoyageSummaryConfigTable()
+{
+    FieldDefs defs;
+    for (const QString& f : TableSchemaOf(QStringLiteral("Tab_VoyageSummaryConfig")).fields)
+        defs.append({f, FieldType::Float, 0});
+    createTable(databaseDir(), TableSchemaOf(QStringLiteral("Tab_VoyageSummaryConfig")).fileName, defs, {},
+                {Record(defs.size(), 0.0)});
+}
+
+QString TestInstallation::addVessel(DM_System& dm, const QString& name, bool autoImport)
+{
+    QString folder = name;
+    for (QChar c : QStringLiteral("\\/:*?\"<>|"))
+        folder.remove(c);
+    const QString target = vesselsDir() + folder;
+    QDir().mkpath(target);
+    dm.Tab_Vessels().AppendRecord({name, target, QString(), QString(), QVariant(), 200, 200, 200, 14, autoImport});
+    return target;
+}
+
+void TestInstallation::createLongTrend(const QString& vesselDir, const QList<TDateTime>& logDates)
+{
+    QList<Record> records;
+    for (TDateTime d : logDates)
+        records.append({d, 1000.0});
+    createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_LongTrendData")).fileName,
+                {{fld::LogDate, FieldType::DateTime, 0}, {QStringLiteral("ME Power"), FieldType::Float, 0}},
+                {fld::LogDate}, records);
+}
+
+void TestInstallation::createLoggingHistory(const QString& vesselDir, const QList<TDateTime>& logTimes)
+{
+    const FieldDefs defs = LoggingHistoryFieldDefs();
+    QList<Record> records;
+    for (TDateTime t : logTimes) {
+        Record r(defs.size(), 1.5);
+        r[0] = t;
+        records.append(r);
+    }
+    createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_LoggingHistory")).fileName, defs, {fld::LogTime},
+                records);
+}
+
+void TestInstallation::createVoyageSummary(const QString& vesselDir, int voyages)
+{
+    FieldDefs defs{{QStringLiteral("DepDate"), FieldType::DateTime, 0},
+                   {QStringLiteral("ArrDate"), FieldType::DateTime, 0},
+                   {QStringLiteral("Time Voyage"), FieldType::Float, 0}};
+    QList<Record> records;
+    for (int i = 0; i < voyages; ++i)
+        records.append({EncodeDate(2023, 1, 1 + 2 * i), EncodeDate(2023, 1, 2 + 2 * i), 24.0});
+    createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_VoyageSummary")).fileName, defs, {}, records);
+}
+
+void TestInstallation::createTrendSettings(const QString& vesselDir)
+{
+    auto text = [](const char* n) { return FieldDef{QString::fromLatin1(n), FieldType::String, 40}; };
+    auto number = [](const char* n) { return FieldDef{QString::fromLatin1(n), FieldType::Float, 0}; };
+    createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_LongTrendConfig")).fileName,
+                {text("Description"), text("FieldName"), text("UnitName"), {QStringLiteral("Included"), FieldType::Bool, 0},
+                 number("Minimum"), number("Maximum")},
+                {QStringLiteral("Description")},
+                {{QStringLiteral("ME Power"), QStringLiteral("ME Power"), QStringLiteral("kW"), true, 0.0, 20000.0}});
+    FieldDefs slotDefs;
+    for (int n = 0; n < MaxPlotVariables; ++n)
+        slotDefs << FieldDef{SlotField(n), FieldType::String, 40} << FieldDef{SlotMinField(n), FieldType::Float, 0}
+              << FieldDef{SlotMaxField(n), FieldType::Float, 0} << FieldDef{SlotColorField(n), FieldType::String, 20};
+    createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_LongTrendPlotConfig")).fileName,
+                slotDefs + FieldDefs{{QStringLiteral("TimeRecentMonths"), FieldType::SmallInt, 0}}, {}, {{}});
+    createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_LoggingHistoryConfig")).fileName,
+                slotDefs + FieldDefs{{QStringLiteral("TimeRecentDays"), FieldType::SmallInt, 0}}, {}, {{}});
+    createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_VarConfig")).fileName,
+                {text("Name"), text("InstUnit"), number("InstMin"), number("InstMax")}, {QStringLiteral("Name")},
+                {{QStringLiteral("Ballast"), QStringLiteral("t"), 0.0, 100.0}});
+}
+
+void TestInstallation::touch(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+}
+
+}  // namespace orv::test

@@ -1,0 +1,55 @@
+// A throw-away installation for tests: a program folder, a program database with its Vessels
+// folder, a TEMP folder and an engine configuration naming both aliases, loaded into the
+// AliasRegistry. Helpers create tables through the engine in any folder.
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <memory>
+
+#include "store/DateTime.h"
+#include "store/FieldDef.h"
+
+namespace orv::store {
+class DM_System;
+}
+
+namespace orv::test {
+
+class TestInstallation {
+public:
+    // With `programTables`, the display units and voyage summary settings tables are created.
+    explicit TestInstallation(bool programTables = true);
+    ~TestInstallation();
+
+    QString root() const;         // ends in "/"
+    QString programDir() const;   // the program's folder
+    QString databaseDir() const;  // PATH of "ORV Office Program"
+    QString vesselsDir() const;   // databaseDir + "Vessels/", PATH of "ORV Office Vessel" at start
+    QString tempDir() const;      // TEMP while the installation lives
+    QString configPath() const;
+
+    // Creates a table file `fileName` in `dir` with the given fields, key and records.
+    static void createTable(const QString& dir, const QString& fileName, const store::FieldDefs& defs,
+                            const QStringList& key, const QList<store::Record>& records = {});
+    void createUnitsTable();
+    void createVoyageSummaryConfigTable();
+
+    // A vessel folder (created) and its registry record in the data module's Tab_Vessels.
+    QString addVessel(store::DM_System& dm, const QString& name, bool autoImport = false);
+    // Vessel tables in `vesselDir`.
+    static void createLongTrend(const QString& vesselDir, const QList<TDateTime>& logDates);
+    static void createLoggingHistory(const QString& vesselDir, const QList<TDateTime>& logTimes);
+    static void createVoyageSummary(const QString& vesselDir, int voyages);
+    static void createTrendSettings(const QString& vesselDir);  // catalogues and plot settings
+    static void touch(const QString& path);
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_oldTemp;
+    bool m_hadTemp;
+};
+
+}  // namespace orv::test

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QPushButton>
+
+#include "QtPrinters.h"
+#include "RecordingVesselWindow.h"
+#include "ScriptedPrompts.h"
+#include "TestInstallation.h"
+#include "shell/ui/DBGrid.h"
+#include "store/DM_System.h"
+#include "vessels/ui/Frm_SelectVessel.h"
+
+using namespace orv;
+using namespace orv::store;
+using orv::test::RecordingVesselWindow;
+using orv::test::ScriptedPrompts;
+using orv::test::TestInstallation;
+
+namespace {
+
+class FrmSelectVesselTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dm.DM_SystemCreate();
+        for (const char* name : {"Zulu", "Alpha", "Mike"})
+            inst.addVessel(dm, name);
+        ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Alpha"}));
+    }
+    QString gridText(int row) { return dialog->DBGridSelectVessel->model()->index(row, 0).data().toString(); }
+
+    TestInstallation inst;
+    ScriptedPrompts prompts{true};
+    DM_System dm{inst.programDir()};
+    RecordingVesselWindow window;
+    std::unique_ptr<Frm_SelectVessel> dialog;
+};
+
+}  // namespace
+
+TEST_F(FrmSelectVesselTest, GridShowsTheRegistryInKeyOrder)
+{
+    dialog = std::make_unique<Frm_SelectVessel>(dm, window);
+    EXPECT_EQ(dialog->windowTitle(), "Orvalis - Select Vessel");
+    EXPECT_EQ(dialog->Cmd_Ok->text(), "&OK");
+    EXPECT_TRUE(dialog->Cmd_Ok->isDefault());
+    EXPECT_EQ(dialog->Cmd_Cancel->text(), "&Cancel");
+    EXPECT_EQ(dialog->Cmd_Help->property("helpContext").toInt(), 305);
+    QAbstractItemModel* model = dialog->DBGridSelectVessel->model();
+    ASSERT_EQ(model->columnCount(), 1);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Vessel Name");
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(gridText(0), "Alpha");
+    EXPECT_EQ(gridText(1), "Mike");
+    EXPECT_EQ(gridText(2), "Zulu");
+    EXPECT_FALSE(dialog->DBGridSelectVessel->verticalHeader()->isHidden());
+    EXPECT_EQ(dialog->DBGridSelectVessel->currentIndex().row(), 0);  // the cursor's record
+}
+
+TEST_F(FrmSelectVesselTest, GridRowAndTableCursorFollowEachOther)
+{
+    dialog = std::make_unique<Frm_SelectVessel>(dm, window);
+    QTableView* grid = dialog->DBGridSelectVessel;
+    grid->setCurrentIndex(grid->model()->index(2, 0));
+    EXPECT_EQ(dm.Tab_Vessels().asString(fld::VesselName), "Zulu");
+    ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Mike"}));
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+}
+
+TEST_F(FrmSelectVesselTest, CancelSwitchesNothingButTheCursorStaysMoved)
+{
+    dialog = std::make_unique<Frm_SelectVessel>(dm, window);
+    dialog->show();
+    QTableView* grid = dialog->DBGridSelectVessel;
+    grid->setCurrentIndex(grid->model()->index(2, 0));
+    dialog->Cmd_Cancel->click();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_TRUE(window.calls.isEmpty());
+    EXPECT_EQ(dm.state().CurrentVesselName, "");
+    EXPECT_EQ(dm.Tab_Vessels().asString(fld::VesselName), "Zulu");
+}
+
+TEST_F(FrmSelectVesselTest, OkAndDoubleClickSwitchToTheSelectedVessel)
+{
+    dialog = std::make_unique<Frm_SelectVessel>(dm, window);
+    dialog->show();
+    QTableView* grid = dialog->DBGridSelectVessel;
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    dialog->Cmd_Ok->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dm.state().CurrentVesselName, "Mike");
+    EXPECT_EQ(window.calls.last(), "preview");
+
+    auto second = std::make_unique<Frm_SelectVessel>(dm, window);
+    second->show();
+    const QModelIndex zulu = second->DBGridSelectVessel->model()->index(2, 0);
+    second->DBGridSelectVessel->setCurrentIndex(zulu);
+    emit second->DBGridSelectVessel->doubleClicked(zulu);
+    EXPECT_EQ(dm.state().CurrentVesselName, "Zulu");
+    EXPECT_EQ(second->result(), QDialog::Accepted);
+}
