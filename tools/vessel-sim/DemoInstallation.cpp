@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "ShipModel.h"
+#include "ShipReports.h"
 #include "VesselCatalogue.h"
 #include "store/EngineError.h"
 #include "store/Paradox.h"
@@ -65,7 +66,7 @@ FieldDefs plotSlotFields()
     return f;
 }
 
-void writeVessel(const QString& folder, int seed, const DemoOptions& o, TDateTime end)
+void writeVessel(const QString& folder, const QString& name, int seed, const DemoOptions& o, TDateTime end)
 {
     const ShipModel ship(uint64_t(seed), end - o.longTrendDays - 5);
     const QList<VariableDef>& vars = loggedVariables();
@@ -146,6 +147,10 @@ void writeVessel(const QString& folder, int seed, const DemoOptions& o, TDateTim
     writeVesselTable(folder + fileOf("Tab_LoggingHistoryConfig"), stPlot, 0,
                      {slotValues + Record{2, 0, 0, false, true, false}});
 
+    // The reports of the last weeks, as earlier packages brought them.
+    for (const ScheduledReport& r : reportSchedule(ship, end - o.reportDays, end))
+        writeReport(folder, ship, name, r);
+
     // Voyage summary: one row per voyage, oldest first.
     rows.clear();
     for (const Voyage& v : ship.voyages(end - o.longTrendDays, end))
@@ -209,7 +214,7 @@ void CreateDemoInstallation(const QString& dirArg, const DemoOptions& o)
         const QString folder = vesselsDir + VesselFolderName(name);
         if (!QDir().mkpath(folder))
             throw OrvError(QStringLiteral("Cannot create the folder %1").arg(folder));
-        writeVessel(folder + QLatin1Char('/'), seed++, o, end);
+        writeVessel(folder + QLatin1Char('/'), name, seed++, o, end);
         vessels << QVariantList{name, folder, QString(), QString(), QVariant(), 200, 200, 200, 14, false};
         log << QVariantList{name, end - 1 + EncodeTime(8, 30, 0), QStringLiteral("1 new dataset imported")};
     }
