@@ -162,6 +162,11 @@ struct ParadoxReader::Impl {
     quint32 recordInBlock = 0;
     qint64 recordNumber = 0;  // records returned so far (for messages)
 
+    // The record being decoded, shared with the caller after each step; `slotKinds` says what each
+    // value holds, so that a number replaces a number of the same type in place (the hot path).
+    Record current;
+    std::vector<Slot> slotKinds;
+
     QByteArray buffer;          // blocks chain[bufferFirst .. bufferFirst + bufferCount), consecutive in the file
     size_t bufferFirst = 0;
     size_t bufferCount = 0;
@@ -177,11 +182,7 @@ struct ParadoxReader::Impl {
     void walkChain();
     const uchar* blockData(size_t index);
     bool readAt(QFile& f, qint64 offset, char* to, qint64 size);
-    // Decodes a record into `current`; `slotKinds` says what each of its values holds, so that a
-    // number replaces a number of the same type in place (the hot path of large tables).
     void decode(const uchar* r);
-    Record current;
-    std::vector<Slot> slotKinds;
     QByteArray blobBytes(const uchar* p, int size, int field);
     QByteArray readMemoFile(quint32 offset, quint32 length, int field);
 };

@@ -6,6 +6,7 @@
 
 #include "PackageWriter.h"
 #include "ShipModel.h"
+#include "ShipReports.h"
 #include "VesselCatalogue.h"
 #include "VesselTables.h"
 #include "store/EngineError.h"
@@ -58,6 +59,11 @@ void writeVessel(const QString& folder, const QString& packageFolder, const QStr
     writeParadox(folder + fileOf("Tab_LongTrendPlotConfig"), longTrendPlotSettings());
     writeParadox(folder + fileOf("Tab_LoggingHistoryConfig"), loggingHistoryPlotSettings());
     writeParadox(folder + fileOf("Tab_VoyageSummary"), voyageSummaryTable(ship, end - o.longTrendDays, until));
+
+    // The reports of the last weeks, as earlier packages brought them; the packages bring the rest.
+    for (const ScheduledReport& r : reportSchedule(ship, end - o.reportDays, until))
+        if (r.written < until)
+            writeReport(folder, ship, name, r);
 
     if (o.packageDays <= 0)
         return;

@@ -19,6 +19,7 @@ struct DemoOptions {
     int longTrendDays = 420;
     int shortTrendDays = 14;
     int shortTrendPeriodSeconds = 300;
+    int reportDays = 60;           // daily, voyage and trial reports of the last days
     int packageDays = 3;           // days of data (before `end`) that arrive as packages
 };
 
