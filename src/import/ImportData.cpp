@@ -220,6 +220,13 @@ PackageImport ManualImportPackage(DM_System& dm, const QString& packagePath, Imp
     return result;
 }
 
+QString DiskPromptText(int diskNumber, const QString& drive)
+{
+    if (diskNumber != 0)
+        return QStringLiteral("Please insert disk number ") + QString::number(diskNumber) + QStringLiteral(" into ") + drive;
+    return QStringLiteral("Please insert the last disk of the spanned disk set into ") + drive;
+}
+
 void StorePackageChoice(DM_System& dm, const QString& packagePath)
 {
     const QFileInfo fi(packagePath);

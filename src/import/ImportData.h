@@ -96,6 +96,9 @@ PackageImport ImportPackage(store::DM_System& dm, const QString& SourceDir, cons
 PackageImport ManualImportPackage(store::DM_System& dm, const QString& packagePath, ImportMonitor& monitor,
                                   const ZipDiskRequest& diskRequest = {});
 
+// The manual import's request for a disk of a spanned archive; `drive` is where the archive lies.
+QString DiskPromptText(int diskNumber, const QString& drive);
+
 // Stores a chosen package as the vessel's source: `SourceDirName` (folder with trailing "/"),
 // `SourceFileName` and `LastImportedFile` (its time stamp) of the current record of Tab_Vessels.
 void StorePackageChoice(store::DM_System& dm, const QString& packagePath);

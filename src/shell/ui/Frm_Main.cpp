@@ -23,7 +23,10 @@
 #include "shell/ui/MainActions.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
+#include "import/ui/Frm_ImportData.h"
+#include "import/ui/Frm_ImportLog.h"
 #include "vessels/ui/Frm_ConfigVessel.h"
+#include "vessels/ui/Frm_Options.h"
 #include "vessels/ui/Frm_SelectVessel.h"
 
 namespace orv {
@@ -138,6 +141,9 @@ Frm_Main::Frm_Main(store::DM_System& dm, QWidget* parent) : QMainWindow(parent),
     connect(ActionList1->Action_SelectVessel, &QAction::triggered, this, &Frm_Main::Action_SelectVesselExecute);
     connect(ActionList1->Action_ConfigVessel, &QAction::triggered, this, &Frm_Main::Action_ConfigVesselExecute);
     connect(ActionList1->Action_PrinterDialog, &QAction::triggered, this, &Frm_Main::Action_PrinterDialogExecute);
+    connect(ActionList1->Action_ImportNewVesselData, &QAction::triggered, this, &Frm_Main::Action_ImportNewVesselDataExecute);
+    connect(ActionList1->Action_ImportLog, &QAction::triggered, this, &Frm_Main::Action_ImportLogExecute);
+    connect(ActionList1->Action_Option, &QAction::triggered, this, &Frm_Main::Action_OptionExecute);
     connect(ActionList1->Action_Exit, &QAction::triggered, this, &QWidget::close);
     addActions(ActionList1->all());
 
@@ -380,6 +386,24 @@ void Frm_Main::Action_ConfigVesselExecute()
 
 void Frm_Main::Action_PrinterDialogExecute() { Prompts::instance().choosePrinter(); }
 
+void Frm_Main::Action_ImportNewVesselDataExecute()
+{
+    Frm_ImportData dialog(m_dm, *this, this);
+    dialog.exec();
+}
+
+void Frm_Main::Action_ImportLogExecute()
+{
+    Frm_ImportLog dialog(m_dm, this);
+    dialog.exec();
+}
+
+void Frm_Main::Action_OptionExecute()
+{
+    Frm_Options dialog(m_dm, this);
+    dialog.exec();
+}
+
 void Frm_Main::ShowVesselPanels()
 {
     Panel_Reports->show();
@@ -464,6 +488,14 @@ void Frm_Main::SetImportProgressVisible(bool visible)
 {
     ProgressBar_Import->setVisible(visible);
     Lbl_Status->setVisible(visible);
+}
+
+void Frm_Main::SetImportStatus(const QString& text) { Lbl_Status->setText(text); }
+
+void Frm_Main::SetImportProgress(int percent)
+{
+    ProgressBar_Import->setValue(percent);
+    QCoreApplication::processEvents();  // the window repaints during a long extraction
 }
 
 void Frm_Main::HidePreview() { Panel_Preview->hide(); }

@@ -39,6 +39,9 @@ public:
     void Action_SelectVesselExecute();
     void Action_ConfigVesselExecute();
     void Action_PrinterDialogExecute();
+    void Action_ImportNewVesselDataExecute();
+    void Action_ImportLogExecute();
+    void Action_OptionExecute();
     void TabControl_ReportsChange();
     void FileLst_ReportsClick();
     void Cmd_PreviewClick();
@@ -51,6 +54,8 @@ public:
     void ShowVesselPanels() override;
     void ShowReportFolder(const QString& folder) override;
     void SetImportProgressVisible(bool visible) override;
+    void SetImportStatus(const QString& text) override;
+    void SetImportProgress(int percent) override;
     void PreviewFirstReport() override;
 
     // The folder the report list shows ("" before the first vessel switch).

@@ -1,0 +1,193 @@
+#include "import/ui/Frm_ImportData.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "import/ImportData.h"
+#include "shell/Prompts.h"
+#include "shell/ui/HelpRouting.h"
+#include "store/DM_System.h"
+#include "store/FileNames.h"
+
+namespace orv {
+
+namespace fld = store::fld;
+
+// Status texts to the dialog's label and the main window's; progress to the dialog's bar.
+class Frm_ImportData::Monitor : public ImportMonitor {
+public:
+    explicit Monitor(Frm_ImportData& dialog) : m_dialog(dialog) {}
+    void SetImportStatus(const QString& text) override
+    {
+        m_dialog.Lbl_Status->setText(text);
+        m_dialog.m_main.SetImportStatus(text);
+    }
+    void SetImportProgress(int percent) override
+    {
+        m_dialog.ProgressBar_Import->setValue(percent);
+        QCoreApplication::processEvents();
+    }
+    void RefreshVesselView() override { m_dialog.m_main.RefreshVesselView(); }
+
+private:
+    Frm_ImportData& m_dialog;
+};
+
+Frm_ImportData::Frm_ImportData(store::DM_System& dm, ImportMonitor& mainWindow, QWidget* parent)
+    : QDialog(parent), m_dm(dm), m_main(mainWindow)
+{
+    setObjectName(QStringLiteral("Frm_ImportData"));
+    setWindowTitle(QStringLiteral("Import New Vessel Data"));
+    dm.OpenTableWithRepair(dm.Tab_Vessels());
+
+    Grp_SourceDir = new QGroupBox(QStringLiteral("Select source directory"));
+    Grp_SourceDir->setObjectName(QStringLiteral("Grp_SourceDir"));
+    DBTxt_SourceDirName = new QLabel;
+    DBTxt_SourceDirName->setObjectName(QStringLiteral("DBTxt_SourceDirName"));
+    Cmd_Browse = new QPushButton(QStringLiteral("&Browse"));
+    Cmd_Browse->setObjectName(QStringLiteral("Cmd_Browse"));
+    auto* sourceRow = new QHBoxLayout(Grp_SourceDir);
+    sourceRow->addWidget(DBTxt_SourceDirName, 1);
+    sourceRow->addWidget(Cmd_Browse);
+
+    Grp_Status = new QGroupBox(QStringLiteral("Following files were imported"));
+    Grp_Status->setObjectName(QStringLiteral("Grp_Status"));
+    auto label = [](const char* name, const QString& text) {
+        auto* l = new QLabel(text);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    Lbl_Reports = label("Lbl_Reports", QStringLiteral("Reports"));
+    Lbl_LT = label("Lbl_LT", QStringLiteral("Long Trend"));
+    Lbl_ST = label("Lbl_ST", QStringLiteral("Short Trend"));
+    Lbl_NumberOfReports = label("Lbl_NumberOfReports", QString());
+    Lbl_NumberOfLT = label("Lbl_NumberOfLT", QString());
+    Lbl_NumberOfST = label("Lbl_NumberOfST", QString());
+    auto* counts = new QGridLayout(Grp_Status);
+    counts->addWidget(Lbl_Reports, 0, 0);
+    counts->addWidget(Lbl_NumberOfReports, 0, 1);
+    counts->addWidget(Lbl_LT, 1, 0);
+    counts->addWidget(Lbl_NumberOfLT, 1, 1);
+    counts->addWidget(Lbl_ST, 2, 0);
+    counts->addWidget(Lbl_NumberOfST, 2, 1);
+    for (QLabel* l : {Lbl_Reports, Lbl_LT, Lbl_ST})
+        l->setEnabled(false);
+    Grp_Status->setEnabled(false);
+
+    Lbl_Status = label("Lbl_Status", QString());
+    Lbl_Status->setAlignment(Qt::AlignCenter);
+    QFont bold = Lbl_Status->font();
+    bold.setBold(true);
+    Lbl_Status->setFont(bold);
+    ProgressBar_Import = new QProgressBar;
+    ProgressBar_Import->setObjectName(QStringLiteral("ProgressBar_Import"));
+    ProgressBar_Import->setRange(0, 100);
+    ProgressBar_Import->setValue(0);
+
+    Cmd_StartImport = new QPushButton(QStringLiteral("&Start Import"));
+    Cmd_StartImport->setObjectName(QStringLiteral("Cmd_StartImport"));
+    Cmd_Cancel = new QPushButton(QStringLiteral("&Cancel"));
+    Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
+    Cmd_Help = new QPushButton(QStringLiteral("&Help"));
+    Cmd_Help->setObjectName(QStringLiteral("Cmd_Help"));
+    HelpRouting::attachHelpButton(Cmd_Help, help::ImportData);
+    HelpRouting::setHelpContext(this, help::ImportData);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Cmd_StartImport);
+    buttons->addWidget(Cmd_Cancel);
+    buttons->addWidget(Cmd_Help);
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(Grp_SourceDir);
+    column->addWidget(Grp_Status);
+    column->addWidget(Lbl_Status);
+    column->addWidget(ProgressBar_Import);
+    column->addLayout(buttons);
+    resize(420, 330);
+
+    connect(Cmd_Browse, &QPushButton::clicked, this, &Frm_ImportData::Cmd_BrowseClick);
+    connect(Cmd_StartImport, &QPushButton::clicked, this, &Frm_ImportData::Cmd_StartImportClick);
+    connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(&dm.Tab_Vessels(), &store::Table::afterScroll, this, &Frm_ImportData::showSourceDir);
+    connect(&dm.Tab_Vessels(), &store::Table::afterPost, this, &Frm_ImportData::showSourceDir);
+    FormCreate();
+}
+
+Frm_ImportData::~Frm_ImportData() = default;
+
+bool Frm_ImportData::sourceChosen() const
+{
+    const store::Table& t = m_dm.Tab_Vessels();
+    return t.active() && !t.isEmpty() && !t.asString(fld::SourceDirName).isEmpty() &&
+           !t.asString(fld::SourceFileName).isEmpty();
+}
+
+void Frm_ImportData::showSourceDir()
+{
+    const store::Table& t = m_dm.Tab_Vessels();
+    DBTxt_SourceDirName->setText(t.active() && !t.isEmpty() ? t.asString(fld::SourceDirName) : QString());
+}
+
+void Frm_ImportData::FormCreate()
+{
+    showSourceDir();
+    Cmd_StartImport->setEnabled(sourceChosen());
+}
+
+void Frm_ImportData::Cmd_BrowseClick()
+{
+    const QString folder = m_dm.Tab_Vessels().asString(fld::SourceDirName);
+    const QString path =
+        Prompts::instance().openFile(kBrowseTitle, folder.isEmpty() ? QDir::homePath() : folder, kImportFilter);
+    if (path.isEmpty())
+        return;  // cancelled: the stored choice stays as it was
+    StorePackageChoice(m_dm, path);
+    Cmd_StartImport->setEnabled(sourceChosen());
+}
+
+bool Frm_ImportData::XceedZip_ImportInsertDisk(int diskNumber)
+{
+    const QString drive = QDir::toNativeSeparators(m_dm.Tab_Vessels().asString(fld::SourceDirName));
+    return Prompts::instance().confirm(DiskPromptText(diskNumber, drive));
+}
+
+void Frm_ImportData::Cmd_StartImportClick()
+{
+    const store::ProgramState& s = m_dm.state();
+    if (!Prompts::instance().confirm(QStringLiteral("You are about to import data to vessel \r") + s.CurrentVesselName +
+                                     QStringLiteral("\rDo you want to continue ?"))) {
+        DeletePackageTables(s.VesselDatabaseDir);
+        return;
+    }
+    Cmd_StartImport->setEnabled(false);
+    const store::Table& vessels = m_dm.Tab_Vessels();
+    const QString package = IncludeTrailingSlash(vessels.asString(fld::SourceDirName)) + vessels.asString(fld::SourceFileName);
+    Monitor monitor(*this);
+    const PackageImport r = ManualImportPackage(m_dm, package, monitor, [this](int disk, QString&) {
+        return XceedZip_ImportInsertDisk(disk);
+    });
+    if (!r.extracted)
+        return;  // Start Import stays disabled; Browse may choose again
+    Grp_Status->setEnabled(true);
+    for (QLabel* l : {Lbl_Reports, Lbl_LT, Lbl_ST})
+        l->setEnabled(true);
+    Lbl_NumberOfReports->setText(QString::number(r.newReports) + QStringLiteral("  reports."));
+    Lbl_NumberOfLT->setText(QString::number(r.longTrendCount) + QStringLiteral("  records."));
+    Lbl_NumberOfST->setText(QString::number(r.shortTrendCount) + QStringLiteral("  records."));
+    Cmd_StartImport->setEnabled(false);
+    Cmd_Browse->setEnabled(false);
+    // Cancel becomes the OK button.
+    Cmd_Cancel->setText(QStringLiteral("OK"));
+    disconnect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+}  // namespace orv

@@ -1,0 +1,88 @@
+#include "import/ui/Frm_ImportLog.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "import/ImportLog.h"
+#include "shell/Prompts.h"
+#include "shell/ui/DBGrid.h"
+#include "shell/ui/HelpRouting.h"
+#include "store/DM_System.h"
+
+namespace orv {
+
+namespace fld = store::fld;
+
+Frm_ImportLog::Frm_ImportLog(store::DM_System& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("Frm_ImportLog"));
+    dm.OpenTableWithRepair(dm.Tab_ImportLog());
+    FormCreate();
+
+    DBGrid_ImportLog = new DBGrid(dm.Tab_ImportLog(), {{fld::Date, fld::Date}, {fld::Status, fld::Status}});
+    DBGrid_ImportLog->setObjectName(QStringLiteral("DBGrid_ImportLog"));
+    DBGrid_ImportLog->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGrid_ImportLog->horizontalHeader()->setStretchLastSection(false);
+    DBGrid_ImportLog->setColumnWidth(0, 117);
+    DBGrid_ImportLog->setColumnWidth(1, 265);
+    Cmd_OK = new QPushButton(QStringLiteral("OK"));
+    Cmd_OK->setObjectName(QStringLiteral("Cmd_OK"));
+    Cmd_OK->setDefault(true);
+    Cmd_Help = new QPushButton(QStringLiteral("&Help"));
+    Cmd_Help->setObjectName(QStringLiteral("Cmd_Help"));
+    HelpRouting::attachHelpButton(Cmd_Help, help::ImportLog);
+    HelpRouting::setHelpContext(this, help::ImportLog);
+    Cmd_Clear = new QPushButton(QStringLiteral("&Clear Log"));
+    Cmd_Clear->setObjectName(QStringLiteral("Cmd_Clear"));
+    Cmd_Clear->setEnabled(dm.Tab_ImportLog().RecordCount() > 0);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Cmd_Clear);
+    buttons->addStretch(1);
+    buttons->addWidget(Cmd_OK);
+    buttons->addWidget(Cmd_Help);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(DBGrid_ImportLog, 1);
+    column->addLayout(buttons);
+    resize(440, 320);
+
+    connect(Cmd_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Cmd_Clear, &QPushButton::clicked, this, &Frm_ImportLog::Cmd_ClearClick);
+}
+
+Frm_ImportLog::~Frm_ImportLog() { FormClose(); }
+
+void Frm_ImportLog::FormCreate()
+{
+    const QString& name = m_dm.state().CurrentVesselName;
+    setWindowTitle(QStringLiteral("Import Log for ") + name);
+    store::Table& log = m_dm.Tab_ImportLog();
+    log.setFilter(ImportLogFilter(name));
+    log.setFiltered(true);
+}
+
+void Frm_ImportLog::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_dm.Tab_ImportLog().setFiltered(false);  // the filter text stays, without effect
+}
+
+void Frm_ImportLog::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void Frm_ImportLog::Cmd_ClearClick()
+{
+    const QString& name = m_dm.state().CurrentVesselName;
+    if (!Prompts::instance().confirm(kClearImportLogQuestion + name + QLatin1Char('\'')))
+        return;
+    ClearImportLog(m_dm, name);
+}
+
+}  // namespace orv

@@ -1,0 +1,54 @@
+#include "vessels/Options.h"
+
+#include "import/Retention.h"
+#include "shell/NumberStep.h"
+#include "store/DM_System.h"
+#include "store/EngineError.h"
+
+namespace orv {
+
+namespace fld = store::fld;
+
+const QList<OptionField>& OptionFields()
+{
+    static const QList<OptionField> fields{
+        {QStringLiteral("OvcDbTxt_STMaxDays"), fld::STMaxDays, QStringLiteral("Max number of days to save"), 1, 200, false, 5,
+         QStringLiteral("Enter how many days of short trend to save to disk.")},
+        {QStringLiteral("OvcDbTxt_MaxDaily"), fld::MaxDailyReports, QStringLiteral("Daily"), 0, 365, true, 2,
+         QStringLiteral("Enter how many daily reports to save to disk. 0 indicates unlimited number of reports.")},
+        {QStringLiteral("OvcDbTxt_MaxVoyage"), fld::MaxVoyageReports, QStringLiteral("Voyage"), 0, 500, true, 2,
+         QStringLiteral("Enter how many voyage reports to save to disk. 0 indicates unlimited number of reports.")},
+        {QStringLiteral("OvcDbTxt_MaxTrial"), fld::MaxTrialReports, QStringLiteral("Trial"), 0, 500, true, 2,
+         QStringLiteral("Enter how many trial reports to save to disk. 0 indicates unlimited number of reports.")},
+    };
+    return fields;
+}
+
+const OptionField& OptionFieldOf(const QString& field)
+{
+    for (const OptionField& f : OptionFields())
+        if (f.field == field)
+            return f;
+    throw OrvError(QStringLiteral("Unknown option field: ") + field);
+}
+
+bool OptionValueAllowed(const OptionField& f, int value) { return value >= f.minimum && value <= f.maximum; }
+
+int StepOptionValue(const OptionField& f, int value, int steps)
+{
+    return StepWithinRange(value, steps, f.minimum, f.maximum, f.wraps);
+}
+
+void ConfirmOptions(store::DM_System& dm)
+{
+    store::Table& vessels = dm.Tab_Vessels();
+    dm.OpenTableWithRepair(vessels);
+    if (!vessels.isEmpty()) {
+        if (vessels.state() == store::Table::State::Browse)
+            vessels.Edit();
+        vessels.Post();
+    }
+    ApplyRetention(dm);
+}
+
+}  // namespace orv

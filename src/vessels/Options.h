@@ -1,0 +1,38 @@
+// The options of the current vessel's record (`Frm_Options`): the retention limits and the automatic
+// import switch, their allowed ranges and spinner behaviour, and what OK does.
+#pragma once
+#include <QList>
+#include <QString>
+
+namespace orv::store {
+class DM_System;
+}
+
+namespace orv {
+
+// One numeric field of the options dialog.
+struct OptionField {
+    QString control;    // "OvcDbTxt_STMaxDays"
+    QString field;      // "STMaxDays"
+    QString label;      // "Max number of days to save"
+    int minimum = 0;
+    int maximum = 0;
+    bool wraps = false; // the spinner continues from the other end when it passes a range end
+    int acceleration = 0;
+    QString hint;
+};
+
+// STMaxDays, MaxDailyReports, MaxVoyageReports, MaxTrialReports, in the dialog's order.
+const QList<OptionField>& OptionFields();
+const OptionField& OptionFieldOf(const QString& field);
+
+bool OptionValueAllowed(const OptionField& f, int value);
+// The value after `steps` spinner steps (one each): stops at the range ends, or wraps around.
+// A value outside the range first comes back to its nearer end.
+int StepOptionValue(const OptionField& f, int value, int steps);
+
+// OK: the current record of Tab_Vessels is posted (put into edit mode first when it is not), then
+// the retention runs for the current vessel.
+void ConfirmOptions(store::DM_System& dm);
+
+}  // namespace orv

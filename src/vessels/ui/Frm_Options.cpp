@@ -1,0 +1,152 @@
+#include "vessels/ui/Frm_Options.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/ui/DBNumberField.h"
+#include "shell/ui/HelpRouting.h"
+#include "store/DM_System.h"
+#include "vessels/Options.h"
+
+namespace orv {
+
+namespace fld = store::fld;
+
+namespace {
+
+QGroupBox* group(const char* name, const QString& title)
+{
+    auto* g = new QGroupBox(title);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setStyleSheet(QStringLiteral("QGroupBox#%1 { color: navy; }").arg(g->objectName()));
+    return g;
+}
+
+}  // namespace
+
+Frm_Options::Frm_Options(store::DM_System& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("Frm_Options"));
+    setWindowTitle(QStringLiteral("Options"));
+    resize(485, 431);
+    store::Table& vessels = dm.Tab_Vessels();
+    dm.OpenTableWithRepair(vessels);
+
+    auto field = [&](const QString& name) {
+        const OptionField& f = OptionFieldOf(name);
+        auto* w = new DBNumberField(vessels, f.field, f.minimum, f.maximum, f.wraps);
+        w->setObjectName(f.control);
+        w->setToolTip(f.hint);
+        return w;
+    };
+    auto* nameGroup = group("Grp_VesselName", QStringLiteral("Vessel Name"));
+    DBTxt_VesselName = new QLabel;
+    DBTxt_VesselName->setObjectName(QStringLiteral("DBTxt_VesselName"));
+    (new QHBoxLayout(nameGroup))->addWidget(DBTxt_VesselName);
+
+    auto* shortTrend = group("Grp_ShortTrend", QStringLiteral("Short Trend"));
+    OvcDbTxt_STMaxDays = field(fld::STMaxDays);
+    auto* stRow = new QHBoxLayout(shortTrend);
+    stRow->addWidget(new QLabel(OptionFieldOf(fld::STMaxDays).label));
+    stRow->addWidget(OvcDbTxt_STMaxDays);
+    stRow->addStretch(1);
+
+    auto* autoImport = group("Grp_AutoImport", QStringLiteral("Automatically Import "));
+    DBCheckBox1 = new QCheckBox(QStringLiteral("Auto import new data when vessel selected"));
+    DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
+    DBCheckBox1->setLayoutDirection(Qt::RightToLeft);  // the caption left of the box
+    (new QHBoxLayout(autoImport))->addWidget(DBCheckBox1);
+
+    auto* reports = group("Grp_Reports", QStringLiteral("Max Number of Reports to Save (0 = unlimited)"));
+    OvcDbTxt_MaxDaily = field(fld::MaxDailyReports);
+    OvcDbTxt_MaxVoyage = field(fld::MaxVoyageReports);
+    OvcDbTxt_MaxTrial = field(fld::MaxTrialReports);
+    auto* grid = new QGridLayout(reports);
+    int row = 0;
+    for (DBNumberField* w : {OvcDbTxt_MaxDaily, OvcDbTxt_MaxVoyage, OvcDbTxt_MaxTrial}) {
+        for (const OptionField& f : OptionFields())
+            if (f.control == w->objectName())
+                grid->addWidget(new QLabel(f.label), row, 0);
+        grid->addWidget(w, row++, 1);
+    }
+    grid->setColumnStretch(2, 1);
+
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    Cmd_OK = new QPushButton(QStringLiteral("OK"));
+    Cmd_OK->setObjectName(QStringLiteral("Cmd_OK"));
+    Cmd_OK->setDefault(true);
+    Cmd_Help = new QPushButton(QStringLiteral("&Help"));
+    Cmd_Help->setObjectName(QStringLiteral("Cmd_Help"));
+    HelpRouting::attachHelpButton(Cmd_Help, help::Options);
+    HelpRouting::setHelpContext(this, help::Options);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Cmd_OK);
+    buttons->addWidget(Cmd_Help);
+
+    auto* column = new QVBoxLayout(this);
+    for (QWidget* w : {static_cast<QWidget*>(nameGroup), static_cast<QWidget*>(shortTrend),
+                       static_cast<QWidget*>(autoImport), static_cast<QWidget*>(reports), static_cast<QWidget*>(line)})
+        column->addWidget(w);
+    column->addStretch(1);
+    column->addLayout(buttons);
+
+    loadRecord();
+    connect(&vessels, &store::Table::afterScroll, this, &Frm_Options::loadRecord);
+    connect(DBCheckBox1, &QCheckBox::clicked, this, [this](bool checked) {
+        store::Table& t = m_dm.Tab_Vessels();
+        if (t.isEmpty())
+            return;
+        if (t.state() == store::Table::State::Browse)
+            t.Edit();
+        t.setAsBoolean(fld::AutoImport, checked);
+    });
+    connect(Cmd_OK, &QPushButton::clicked, this, &Frm_Options::Cmd_OKClick);
+    const bool any = !vessels.isEmpty();
+    for (QWidget* w : {static_cast<QWidget*>(OvcDbTxt_STMaxDays), static_cast<QWidget*>(DBCheckBox1),
+                       static_cast<QWidget*>(OvcDbTxt_MaxDaily), static_cast<QWidget*>(OvcDbTxt_MaxVoyage),
+                       static_cast<QWidget*>(OvcDbTxt_MaxTrial)})
+        w->setEnabled(any);
+}
+
+Frm_Options::~Frm_Options() = default;
+
+void Frm_Options::loadRecord()
+{
+    const store::Table& t = m_dm.Tab_Vessels();
+    const bool any = t.active() && !t.isEmpty();
+    DBTxt_VesselName->setText(any ? t.asString(fld::VesselName) : QString());
+    DBCheckBox1->setChecked(any && t.asBoolean(fld::AutoImport));
+}
+
+void Frm_Options::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    OvcDbTxt_STMaxDays->setFocus();
+}
+
+void Frm_Options::Cmd_OKClick()
+{
+    m_confirmed = true;
+    ConfirmOptions(m_dm);
+    accept();
+}
+
+void Frm_Options::done(int result)
+{
+    // Only OK stores the edits.
+    store::Table& t = m_dm.Tab_Vessels();
+    if (!m_confirmed && t.active() && t.state() != store::Table::State::Browse)
+        t.Cancel();
+    QDialog::done(result);
+}
+
+}  // namespace orv

@@ -1,0 +1,47 @@
+// `Frm_Options`: the retention limits and the automatic import switch of the current record of
+// Tab_Vessels, edited in place; OK posts the record and applies the limits at once. Closing the
+// dialog any other way discards the edits.
+#pragma once
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace orv::store {
+class DM_System;
+}
+
+namespace orv {
+
+class DBNumberField;
+
+class Frm_Options : public QDialog {
+    Q_OBJECT
+public:
+    explicit Frm_Options(store::DM_System& dm, QWidget* parent = nullptr);
+    ~Frm_Options() override;
+
+    void Cmd_OKClick();
+
+    QLabel* DBTxt_VesselName;
+    DBNumberField* OvcDbTxt_STMaxDays;
+    QCheckBox* DBCheckBox1;
+    DBNumberField* OvcDbTxt_MaxDaily;
+    DBNumberField* OvcDbTxt_MaxVoyage;
+    DBNumberField* OvcDbTxt_MaxTrial;
+    QPushButton* Cmd_OK;
+    QPushButton* Cmd_Help;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void loadRecord();
+
+    store::DM_System& m_dm;
+    bool m_confirmed = false;
+};
+
+}  // namespace orv
