@@ -169,7 +169,7 @@ bool ConfigVessel::Delete()
         return false;
     const QString name = vessels.asString(fld::VesselName);
     const QString folder = vessels.asString(fld::TargetDirName);
-    if (!Prompts::instance().confirm(DeleteVesselQuestion(name)))
+    if (!Prompts::instance().warningYesNo(DeleteVesselQuestion(name)))
         return false;
     // Files go only with a folder of the vessel's own: inside "Vessels" and used by no other vessel.
     const bool ownFolder = IsInsideVesselsFolder(m_dm, folder) && !folderSharedWithOthers(name, folder);
