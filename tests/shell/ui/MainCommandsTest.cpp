@@ -92,6 +92,20 @@ protected:
         static const QMap<int, QString> topics = HelpFile(builtHelpFile()).contextMap();
         return topics.value(context);
     }
+    // Runs "Config Vessel" and deletes the current vessel in its dialog, which has closed afterwards.
+    void deleteInConfigDialog()
+    {
+        ModalHandler config([&](QWidget* w) {
+            auto* dialog = qobject_cast<Frm_ConfigVessel*>(w);
+            ASSERT_NE(dialog, nullptr);
+            prompts.queueConfirm(true);
+            dialog->Cmd_Delete->click();
+            EXPECT_FALSE(dialog->isVisible());
+        });
+        main->ActionList1->Action_ConfigVessel->trigger();
+        ASSERT_TRUE(config.handled());
+        config.rethrow();
+    }
     QList<QMenu*> menus() { return {main->Mnu_File, main->Mnu_Tools, main->Mnu_Help}; }
     QList<QMenu*> popups() { return {main->MnuPop_LTPlot, main->MnuPop_STPlot}; }
 
@@ -322,16 +336,7 @@ TEST_F(MainCommandsTest, DeletingTheLastVesselWhoseFolderResistsClearsTheView)
     ASSERT_EQ(main->StatusPanels[3]->text(), "01/05/2024 12:00:00");
     ASSERT_TRUE(main->ActionList1->Action_ImportNewVesselData->isEnabled());
 
-    ModalHandler config([&](QWidget* w) {
-        auto* dialog = qobject_cast<Frm_ConfigVessel*>(w);
-        ASSERT_NE(dialog, nullptr);
-        prompts.queueConfirm(true);
-        dialog->Cmd_Delete->click();
-        EXPECT_FALSE(dialog->isVisible());
-    });
-    main->ActionList1->Action_ConfigVessel->trigger();
-    ASSERT_TRUE(config.handled());
-    config.rethrow();
+    deleteInConfigDialog();
     EXPECT_EQ(main->StatusPanels[1]->text(), "N/A");
     EXPECT_EQ(main->StatusPanels[3]->text(), "N/A");
     EXPECT_FALSE(main->ActionList1->Action_ImportNewVesselData->isEnabled());
@@ -344,28 +349,21 @@ TEST_F(MainCommandsTest, DeletingAVesselWhoseFolderResistsOpensTheSelectionOnTop
     const QString dir = inst.addVessel(dm, "Alpha");
     QDir(dir).mkdir("Export");
     inst.addVessel(dm, "Bravo");
+    ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Alpha"}));
     bool selectionShown = false;
-    ModalHandler config([&](QWidget* w) {
-        auto* dialog = qobject_cast<Frm_ConfigVessel*>(w);
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Alpha"}));
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* selection = qobject_cast<Frm_SelectVessel*>(QApplication::activeModalWidget());
-            if (!selection || selectionShown)
-                return;
-            selectionShown = true;
-            EXPECT_TRUE(dialog->isVisible());  // the configuration dialog closes afterwards
-            selection->Cmd_Ok->click();        // the remaining vessel
-        });
-        poll.start(5);
-        prompts.queueConfirm(true);
-        dialog->Cmd_Delete->click();
-        EXPECT_FALSE(dialog->isVisible());
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* selection = qobject_cast<Frm_SelectVessel*>(QApplication::activeModalWidget());
+        if (!selection || selectionShown)
+            return;
+        selectionShown = true;
+        // On top of the configuration dialog, which closes afterwards.
+        auto* config = main->findChild<Frm_ConfigVessel*>();
+        EXPECT_TRUE(config && config->isVisible());
+        selection->Cmd_Ok->click();  // the remaining vessel
     });
-    main->ActionList1->Action_ConfigVessel->trigger();
-    ASSERT_TRUE(config.handled());
-    config.rethrow();
+    poll.start(5);
+    deleteInConfigDialog();
     EXPECT_TRUE(selectionShown);
     EXPECT_EQ(dm.state().CurrentVesselName, "Bravo");
     EXPECT_EQ(main->StatusPanels[1]->text(), "Bravo");
