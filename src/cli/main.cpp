@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/DemoCommands.h"
 #include "cli/TableCommands.h"
 
 namespace {
@@ -16,6 +17,7 @@ struct Verb {
 
 const Verb kVerbs[] = {
     {"table", orv::cli::runTableCommand, "table info FILE | table dump FILE"},
+    {"demo", orv::cli::runDemoCommand, "demo create DIR"},
 };
 
 int usage()

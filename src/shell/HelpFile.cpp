@@ -3,7 +3,6 @@
 #include "shell/ChmReader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>

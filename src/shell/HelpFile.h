@@ -11,7 +11,6 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 namespace orv {
 
@@ -30,7 +29,7 @@ class NotAHelpFileError : public HelpError {
 public:
     using HelpError::HelpError;
 };
-// A topic, a help context number or a window type that the help file does not hold.
+// A topic or a help context number that the help file does not hold.
 class HelpTopicMissingError : public HelpError {
 public:
     using HelpError::HelpError;

@@ -134,7 +134,8 @@ void BatchMove::Execute()
         return;
     }
 
-    if (ss.isParadoxCopy() && filter.isEmpty()) {
+    // (A file converted meanwhile through another cursor is read from this cursor's copy.)
+    if (ss.isParadoxCopy() && filter.isEmpty() && ParadoxReader::looksLikeParadox(ss.path())) {
         ParadoxReader reader(ss.path());
         TableStorage::WriteTransaction tx(ds, true);
         Inserter ins(ds, ss.path());

@@ -39,17 +39,42 @@ void Table::Impl::closeStorage()
     eof = bof = true;
     pos = count = -1;
     fieldIndex.clear();
+    nameCache.fill(NameSlot());
 }
 
 const FieldDefs& Table::Impl::fields() const { return st ? st->fields() : defs; }
 
+int Table::Impl::lookupField(const QString& name) const
+{
+    constexpr int kProbes = 4;
+    const quint64 h = (quint64(reinterpret_cast<quintptr>(name.constData())) >> 3) * 0x9E3779B97F4A7C15ull;
+    const size_t first = size_t(h >> 56);  // 256 slots
+    for (int i = 0; i < kProbes; ++i) {
+        const NameSlot& slot = nameCache[(first + i) % nameCache.size()];
+        if (slot.index >= 0 && slot.name.constData() == name.constData() && slot.name.size() == name.size())
+            return slot.index;
+    }
+    const int index = fieldIndex.value(name, -1);
+    if (index >= 0) {
+        size_t target = first;
+        for (int i = 0; i < kProbes; ++i)
+            if (nameCache[(first + i) % nameCache.size()].index < 0) {
+                target = (first + i) % nameCache.size();
+                break;
+            }
+        nameCache[target].name = name;
+        nameCache[target].index = index;
+    }
+    return index;
+}
+
 int Table::Impl::requireField(const QString& name) const
 {
     requireActive();
-    const auto it = fieldIndex.constFind(name);
-    if (it == fieldIndex.constEnd())
+    const int index = lookupField(name);
+    if (index < 0)
         throw SyntaxError(QStringLiteral("field \"%1\" not found in table %2").arg(name, tableName));
-    return it.value();
+    return index;
 }
 
 void Table::Impl::requireActive() const
@@ -389,7 +414,7 @@ const FieldDefs& Table::fields() const { return d->fields(); }
 int Table::fieldIndex(const QString& name) const
 {
     if (d->st)
-        return d->fieldIndex.value(name, -1);
+        return d->lookupField(name);
     for (int i = 0; i < d->defs.size(); ++i)
         if (d->defs[i].name == name)
             return i;

@@ -10,6 +10,7 @@
 #pragma once
 #include <QHash>
 #include <QMap>
+#include <array>
 
 #include "store/FilterParser.h"
 #include "store/Table.h"
@@ -33,6 +34,14 @@ struct Table::Impl : public StorageUser {
     std::shared_ptr<TableStorage> st;
     State state = State::Inactive;
     QHash<QString, int> fieldIndex;
+    // Field lookups by name, cached by the name's string data: callers pass the same names again and
+    // again (a walk reads every field of every record). A slot keeps its name alive, so an equal data
+    // pointer means the same text.
+    struct NameSlot {
+        QString name;
+        int index = -1;
+    };
+    mutable std::array<NameSlot, 256> nameCache;
 
     QString filterText;
     bool filtered = false;
@@ -59,6 +68,7 @@ struct Table::Impl : public StorageUser {
     // Helpers used by Table's methods.
     const FieldDefs& fields() const;
     int requireField(const QString& name) const;
+    int lookupField(const QString& name) const;  // -1 when absent
     void requireActive() const;
     void requireWritable() const;
     void checkBrowseMode();

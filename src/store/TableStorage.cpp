@@ -377,6 +377,10 @@ void TableStorage::create(const QString& path, const FieldDefs& fields, const QL
 
 void TableStorage::convertParadox(const QString& path)
 {
+    const QFileInfo fi(path);
+    if (!QFileInfo(fi.absolutePath()).isWritable() || !fi.isWritable())
+        throw EngineError(QStringLiteral("cannot convert the Paradox table %1 for writing: the file or its folder is read-only")
+                              .arg(path));
     ParadoxReader reader(path);
     const ParadoxInfo& info = reader.info();
     const FieldDefs fields = reader.fields();

@@ -144,6 +144,12 @@ TEST_F(TableTest, BlankKeyValuesSortFirstAndNavigateBothWays)
     EXPECT_EQ(t->recNo(), 4);
     t->Next();
     EXPECT_EQ(t->asString(QStringLiteral("V")), QStringLiteral("1"));
+    EXPECT_TRUE(t->FindKey({1, QStringLiteral("a")}));
+    t->Prior();
+    EXPECT_EQ(t->asString(QStringLiteral("V")), QStringLiteral("3"));  // key (1, blank)
+    t->Prior();
+    EXPECT_EQ(t->asString(QStringLiteral("V")), QStringLiteral("2"));
+    EXPECT_EQ(t->recNo(), 2);
 }
 
 TEST_F(TableTest, RecordCountAndRecNoAreExact)

@@ -17,6 +17,7 @@ struct DemoOptions {
     int longTrendDays = 420;
     int shortTrendDays = 14;
     int shortTrendPeriodSeconds = 300;
+    int reportDays = 60;           // daily, voyage and trial reports of the last days
 };
 
 // Creates the installation in `dir` and writes `dir`/engine.cfg. Throws OrvError on failure.

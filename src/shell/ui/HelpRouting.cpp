@@ -15,6 +15,9 @@ namespace orv {
 
 namespace {
 
+// Marks a Help button that already shows its topic when clicked.
+constexpr const char* AttachedProperty = "helpButtonAttached";
+
 HelpRouting* g_router = nullptr;  // the application's event filter while installed
 QString g_fileName;
 QPointer<HelpWindow> g_window;
@@ -64,7 +67,10 @@ void HelpRouting::attachHelpButton(QAbstractButton* button, int number)
     if (!button)
         return;
     setHelpContext(button, number);
-    QObject::connect(button, &QAbstractButton::clicked, button, [number] { showContext(number); });
+    if (button->property(AttachedProperty).toBool())
+        return;
+    button->setProperty(AttachedProperty, true);
+    QObject::connect(button, &QAbstractButton::clicked, button, [button] { showContext(helpContext(button)); });
 }
 
 int HelpRouting::helpContext(const QWidget* widget)
@@ -141,6 +147,17 @@ bool HelpRouting::showTopic(const QString& request)
 
 bool HelpRouting::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+        // The Help buttons of a window that is shown: each shows its own number's topic.
+        const auto buttons = watched->findChildren<QAbstractButton*>(QStringLiteral("Cmd_Help"));
+        for (QAbstractButton* button : buttons) {
+            if (helpContext(button) > 0 && !button->property(AttachedProperty).toBool()) {
+                button->setProperty(AttachedProperty, true);
+                QObject::connect(button, &QAbstractButton::clicked, button,
+                                 [button] { showContext(helpContext(button)); });
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F1 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&

@@ -1,6 +1,7 @@
 // Context help: every widget may carry a help context number (the property "helpContext"); F1 shows
-// the topic of the nearest number found on the focused widget or its containers. Dialogs' Help
-// buttons and the charts' pop-up "&Help" items ask for a number directly. The main window installs
+// the topic of the nearest number found on the focused widget or its containers. A dialog's Help
+// button (a button named "Cmd_Help") shows its number's topic when clicked; the charts' pop-up
+// "&Help" items ask for a number directly. The main window installs
 // the routing from `FormCreate` when the help file exists; the three help commands name a topic and
 // window type of a help file and work without it.
 #pragma once
@@ -32,7 +33,8 @@ class HelpRouting : public QObject {
 public:
     static constexpr const char* PropertyName = "helpContext";
 
-    // Installs context help on the help file: an event filter on the application that answers F1.
+    // Installs context help on the help file: an event filter on the application that answers F1 and
+    // connects the "Cmd_Help" buttons of every window when it is shown.
     // Returns false, and installs nothing, when the file does not exist. Installing again switches to
     // the new file.
     static bool install(const QString& helpFileName);

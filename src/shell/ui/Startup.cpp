@@ -1,5 +1,6 @@
 #include "shell/ui/Startup.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QPixmap>
 #include <QScreen>
@@ -49,6 +50,14 @@ void armScreenshot()
     int delay = qEnvironmentVariableIntValue("ORV_SCREENSHOT_DELAY_MS", &ok);
     if (!ok || delay < 0)
         delay = 4000;
+    // Half-way, the start-up's vessel selection is answered with its first vessel, so that the
+    // shot shows a vessel's data (and its import, while it runs).
+    QTimer::singleShot(delay / 2, qApp, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == QLatin1String("Frm_SelectVessel"))
+            if (auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("Cmd_Ok")))
+                ok->click();
+    });
     QTimer::singleShot(delay, qApp, [path] {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             screen->grabWindow(0).save(path, "PNG");

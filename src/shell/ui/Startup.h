@@ -15,7 +15,8 @@ public:
 
 // Runs the program; returns the exit code. A second start returns 0 at once, without a window.
 // With ORV_SCREENSHOT set, the whole screen is saved into that PNG file after
-// ORV_SCREENSHOT_DELAY_MS milliseconds (default 4000) and the program ends.
+// ORV_SCREENSHOT_DELAY_MS milliseconds (default 4000) and the program ends; half-way, an open vessel
+// selection is answered with its first vessel.
 int RunOfficeProgram(OrvApplication& app);
 
 }  // namespace orv

@@ -113,11 +113,24 @@ TEST_F(HelpWindowTest, F1OpensTheTopicOfTheNearestContextNumber)
     ASSERT_TRUE(window->contentsTree()->currentItem());
     EXPECT_EQ(window->contentsTree()->currentItem()->text(0), QStringLiteral("The main window"));
 
-    // A dialog's Help button shows its number's topic.
+    // A dialog's Help button shows its number's topic: attached by hand, or found by its name
+    // "Cmd_Help" when its window is shown.
     QPushButton helpButton;
     HelpRouting::attachHelpButton(&helpButton, help::Options);
     helpButton.click();
     EXPECT_EQ(window->currentTopic(), QStringLiteral("/Options.htm"));
+    QDialog importLog;
+    auto* cmdHelp = new QPushButton(QStringLiteral("&Help"), &importLog);
+    cmdHelp->setObjectName(QStringLiteral("Cmd_Help"));
+    HelpRouting::setHelpContext(cmdHelp, help::ImportLog);
+    importLog.show();
+    importLog.hide();
+    importLog.show();  // shown again: still one connection
+    cmdHelp->click();
+    EXPECT_EQ(window->currentTopic(), QStringLiteral("/ImportLog.htm"));
+    window->browser()->backward();
+    EXPECT_EQ(window->currentTopic(), QStringLiteral("/Options.htm")) << "the topic was shown twice";
+    importLog.hide();
 
     // A dialog's controls do not take the number of the window that owns the dialog.
     window->showPath(QStringLiteral("About.htm"));
