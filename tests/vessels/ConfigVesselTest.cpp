@@ -62,23 +62,17 @@ protected:
     {
         return dm.Tab_Vessels().FindKey({name}) ? dm.Tab_Vessels().asString(fld::TargetDirName) : QStringLiteral("<none>");
     }
-    QStringList registry()
+    // The VesselName of every record, in table order.
+    static QStringList vesselNames(Table& t)
     {
         QStringList out;
-        Table& t = dm.Tab_Vessels();
         for (t.First(); !t.eof(); t.Next())
             out << t.asString(fld::VesselName);
         return out;
     }
+    QStringList registry() { return vesselNames(dm.Tab_Vessels()); }
+    QStringList logNames() { return vesselNames(dm.Tab_ImportLog()); }
     void log(const QString& name) { dm.Tab_ImportLog().AppendRecord({name, EncodeDateTime(2024, 5, 1, 12, 0, 0), "ok"}); }
-    QStringList logNames()
-    {
-        QStringList out;
-        Table& t = dm.Tab_ImportLog();
-        for (t.First(); !t.eof(); t.Next())
-            out << t.asString(fld::VesselName);
-        return out;
-    }
     static QStringList entries(const QString& dir)
     {
         return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
