@@ -50,6 +50,7 @@ public:
     // The trend setup commands: an information message when the vessel has no data of that trend.
     void Action_SetupLTExecute();
     void Action_SetupLHExecute();
+    // The snapshot prints and the voyage summary dialog, filled in by the trend and report units.
     void Action_PrintLTExecute();
     void Action_PrintLHExecute();
     void Action_SetupVoyageSummaryExecute();
@@ -136,8 +137,7 @@ private:
     void setReportButtonsEnabled(bool enabled);
     void InstallHelpSystem(const QString& helpFile);
     void showHelpCommand(const QString& suffix);
-    // The trend setup dialogs and the snapshot prints of the trend unit, and the voyage summary
-    // dialog of the reports unit; each opens its dialog here.
+    // `Frm_SetupLongTrend` and `Frm_SetupLoggingHistory` of the trend unit open here.
     void OpenSetupLongTrend();
     void OpenSetupLoggingHistory();
 

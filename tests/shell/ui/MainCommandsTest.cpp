@@ -369,3 +369,24 @@ TEST_F(MainCommandsTest, DeletingAVesselWhoseFolderResistsOpensTheSelectionOnTop
     EXPECT_EQ(main->StatusPanels[1]->text(), "Bravo");
     EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Export"});
 }
+
+TEST_F(MainCommandsTest, OnAFirstStartTheAddedVesselBecomesCurrentWithOk)
+{
+    prompts.expect(PromptKind::Message,
+                   "No vessels have been defined in the ship list.\rPlease add vessels using the ADD Button.");
+    ModalHandler config([&](QWidget* w) {
+        auto* dialog = qobject_cast<Frm_ConfigVessel*>(w);
+        ASSERT_NE(dialog, nullptr);
+        prompts.queueInput(QString("Nordic Star"));
+        dialog->Cmd_Add->click();
+        dialog->Cmd_Ok->click();
+    });
+    main->Action_SelectVesselExecute();
+    ASSERT_TRUE(config.handled());
+    config.rethrow();
+    EXPECT_EQ(dm.state().CurrentVesselName, "Nordic Star");
+    EXPECT_EQ(dm.state().VesselDatabaseDir, inst.vesselsDir() + "Nordic Star/");
+    EXPECT_FALSE(main->Panel_Reports->isHidden());
+    EXPECT_EQ(main->StatusPanels[1]->text(), "Nordic Star");
+    EXPECT_TRUE(main->ActionList1->Action_ImportNewVesselData->isEnabled());
+}
