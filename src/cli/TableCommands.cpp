@@ -2,13 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
-#include <functional>
-#include <memory>
 
 #include "store/CsvDump.h"
 #include "store/EngineError.h"
-#include "store/Paradox.h"
+#include "store/Session.h"
+#include "store/TableSource.h"
+#include "store/TableStorage.h"
 
 namespace orv::cli {
 
@@ -16,40 +17,26 @@ using namespace orv::store;
 
 namespace {
 
-// A table file seen as fields plus a walk over its records in table order.
-struct TableSource {
-    QString format;       // "Paradox 7.0", "native"
-    int codePage = -1;    // -1: not applicable
-    qint64 recordCount = 0;
-    int blockSize = 0;
-    FieldDefs fields;
-    QStringList key;
-    std::function<bool(Record&)> next;
-};
-
-TableSource openParadox(const QString& path)
+// A native table file is read through the engine: an alias for its folder (this process's only
+// alias), a session, a read-only table.
+TableSource openNative(const QString& path)
 {
-    auto reader = std::make_shared<ParadoxReader>(path);
-    const ParadoxInfo& info = reader->info();
-    TableSource s;
-    s.format = QStringLiteral("Paradox %1.%2").arg(info.fileVersion / 10).arg(info.fileVersion % 10);
-    s.codePage = info.codePage;
-    s.recordCount = info.headerRecordCount;
-    s.blockSize = info.blockSize;
-    s.fields = info.fields;
-    for (int i = 0; i < info.keyFieldCount; ++i)
-        s.key << info.fields[i].name;
-    s.next = [reader](Record& rec) { return reader->next(rec); };
-    return s;
+    static QTemporaryDir configDir;
+    static Session session(QStringLiteral("orvalis"));
+    const QString alias = QStringLiteral("orvalis table");
+    const QString config = configDir.filePath(QStringLiteral("engine.cfg"));
+    AliasRegistry::writeConfig(config, {{alias, QFileInfo(path).absolutePath() + QLatin1Char('/')}});
+    AliasRegistry::instance().load(config);
+    return engineTableSource(&session, alias, QFileInfo(path).fileName());
 }
 
 TableSource openSource(const QString& path)
 {
     if (!QFileInfo::exists(path))
         throw TableNotFoundError(QStringLiteral("table not found: %1").arg(path));
-    if (ParadoxReader::looksLikeParadox(path))
-        return openParadox(path);
-    throw DamagedTableError(QStringLiteral("damaged table: %1: not a Paradox table").arg(QFileInfo(path).fileName()));
+    if (TableStorage::sniff(path) == TableStorage::FileKind::Paradox)
+        return paradoxTableSource(path);
+    return openNative(path);
 }
 
 void writeOut(const QByteArray& bytes)
@@ -71,7 +58,7 @@ int tableInfo(const QString& path)
     text += QStringLiteral("fields: %1\n").arg(s.fields.size());
     for (qsizetype i = 0; i < s.fields.size(); ++i) {
         const FieldDef& f = s.fields[i];
-        text += QStringLiteral("  %1. %2: %3(%4)\n").arg(i + 1).arg(f.name, fieldTypeName(f.type)).arg(f.size);
+        text += QStringLiteral("%1. %2: %3(%4)\n").arg(i + 1, 3).arg(f.name, fieldTypeName(f.type)).arg(f.size);
     }
     text += QStringLiteral("key: %1\n").arg(s.key.isEmpty() ? QStringLiteral("(none)") : s.key.join(QStringLiteral(", ")));
     writeOut(text.toUtf8());

@@ -1,8 +1,9 @@
-// The `orvalis` command-line tool: `orvalis VERB ARGS...`; each verb is one function.
+// The `orvalis` command-line tool: `orvalis VERB ARGS...`. Each verb is one function in the table
+// below; it returns the exit code (0 success, 1 failure, 2 wrong arguments) and reports a failure
+// in one line on stderr.
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
-#include <cstring>
 
 #include "cli/DemoCommands.h"
 #include "cli/TableCommands.h"
@@ -20,12 +21,12 @@ const Verb kVerbs[] = {
     {"demo", orv::cli::runDemoCommand, "demo create DIR"},
 };
 
-int usage()
+QString usageList()
 {
-    std::fprintf(stderr, "usage: orvalis VERB ARGS...\n");
+    QStringList usages;
     for (const Verb& v : kVerbs)
-        std::fprintf(stderr, "  orvalis %s\n", v.usage);
-    return 2;
+        usages << QStringLiteral("orvalis %1").arg(QLatin1String(v.usage));
+    return usages.join(QStringLiteral(" | "));
 }
 
 }  // namespace
@@ -34,11 +35,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty())
-        return usage();
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: %s\n", qPrintable(usageList()));
+        return 2;
+    }
     for (const Verb& v : kVerbs)
         if (args[0] == QLatin1String(v.name))
             return v.run(args.mid(1));
-    std::fprintf(stderr, "orvalis: unknown verb '%s'\n", args[0].toLocal8Bit().constData());
-    return usage();
+    std::fprintf(stderr, "orvalis: unknown verb '%s' (usage: %s)\n", qPrintable(args[0]), qPrintable(usageList()));
+    return 2;
 }

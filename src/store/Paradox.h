@@ -37,7 +37,9 @@ public:
     const ParadoxInfo& info() const;
     const FieldDefs& fields() const;
 
-    // Iterates the records in block-chain order. `rec` is resized to the field count and reused.
+    // Iterates the records in block-chain order. `rec` is set to the field count's values; it
+    // shares them with the reader until the next call, so read it through a const reference
+    // (std::as_const): a non-const access copies the values first.
     // Returns false at the end. Throws DamagedTableError on a cycle, a block outside the file,
     // a bad record count in a block or an unreadable memo.
     bool next(Record& rec);
@@ -61,8 +63,13 @@ struct ParadoxWriteOptions {
 
 // Writes a Paradox table (and its .MB when memo or blob fields exist) readable by our reader,
 // pxlib and the original engine. Records must come in key order when keyFieldCount > 0
-// (throws KeyViolationError otherwise). `nextRecord` fills the record and returns false at the end.
+// (throws KeyViolationError otherwise). `nextRecord` gets a record of one NULL per field, fills it
+// and returns false at the end. Bad definitions or values throw ConversionError. The files are
+// written beside and renamed into place at the end: on an error the table that was there stays;
+// a replaced table's .PX (and its .MB when the new one has none) is removed.
 // Supported types: String, SmallInt, Integer, AutoInc, Float, Currency, Bool, Date, Time, DateTime, Memo, Blob, Bytes.
+// Sizes: String and Bytes 1..255; Memo and Blob the bytes in the record (leader + 10), 0 for the
+// smallest; fixed for the others. A NULL AutoInc value gets the next number.
 void WriteParadoxTable(const QString& path, const FieldDefs& fields, int keyFieldCount,
                        const std::function<bool(Record&)>& nextRecord, const ParadoxWriteOptions& options = {});
 

@@ -23,6 +23,7 @@ struct Column {
     int offset = 0;
     int size = 0;  // bytes in the record
     int digits = 0;  // BCD
+    int run = 1;     // Double: this and the following columns of 8-byte numbers
     Kind kind = Kind::Alpha;
 };
 
@@ -31,7 +32,7 @@ struct ChainBlock {
     quint32 records;
 };
 
-constexpr qint64 kReadChunk = 1 << 20;  // consecutive blocks are read in pieces of about 1 MiB
+constexpr qint64 kReadChunk = 1 << 17;  // consecutive blocks are read in pieces of 128 KiB (stay in the cache)
 constexpr quint32 kMaxBlobLength = 0xFFFFu * quint32(kMbBlockSize);
 
 int versionFromId(uchar id)
@@ -106,6 +107,46 @@ bool decodeBcd(const uchar* p, int digits, double& out)
     return r.ec == std::errc();
 }
 
+// What a value of the reader's own record holds.
+enum class Slot : uchar { Null, Double, Int, Bool, Other };
+
+template <typename T>
+constexpr Slot slotFor();
+template <>
+constexpr Slot slotFor<double>() { return Slot::Double; }
+template <>
+constexpr Slot slotFor<int>() { return Slot::Int; }
+template <>
+constexpr Slot slotFor<bool>() { return Slot::Bool; }
+
+// A double, int or bool is kept inside the QVariant itself; one of the same type is overwritten in
+// place (as QVariant::setValue does for a variant that is not shared).
+template <typename T>
+inline void put(QVariant& v, Slot& slot, T x)
+{
+    if (slot == slotFor<T>()) {
+        *static_cast<T*>(const_cast<void*>(v.constData())) = x;
+    } else {
+        v = QVariant::fromValue(x);
+        slot = slotFor<T>();
+    }
+}
+
+inline void putNull(QVariant& v, Slot& slot)
+{
+    if (slot != Slot::Null) {
+        v = QVariant();
+        slot = Slot::Null;
+    }
+}
+
+template <typename T>
+inline void putOther(QVariant& v, Slot& slot, T&& x)
+{
+    v.setValue(std::forward<T>(x));
+    slot = Slot::Other;
+}
+
 }  // namespace
 
 struct ParadoxReader::Impl {
@@ -120,6 +161,11 @@ struct ParadoxReader::Impl {
     size_t chainIndex = 0;
     quint32 recordInBlock = 0;
     qint64 recordNumber = 0;  // records returned so far (for messages)
+
+    // The record being decoded, shared with the caller after each step; `slotKinds` says what each
+    // value holds, so that a number replaces a number of the same type in place (the hot path).
+    Record current;
+    std::vector<Slot> slotKinds;
 
     QByteArray buffer;          // blocks chain[bufferFirst .. bufferFirst + bufferCount), consecutive in the file
     size_t bufferFirst = 0;
@@ -136,7 +182,7 @@ struct ParadoxReader::Impl {
     void walkChain();
     const uchar* blockData(size_t index);
     bool readAt(QFile& f, qint64 offset, char* to, qint64 size);
-    void decode(const uchar* r, Record& rec);
+    void decode(const uchar* r);
     QByteArray blobBytes(const uchar* p, int size, int field);
     QByteArray readMemoFile(quint32 offset, quint32 length, int field);
 };
@@ -241,6 +287,9 @@ void ParadoxReader::Impl::readHeader(const QByteArray& head)
         info.fields.append(def);
         info.typeCodes.append(char(code));
     }
+    for (size_t i = columns.size(); i-- > 1;)
+        if (columns[i].kind == Kind::Double && columns[i - 1].kind == Kind::Double)
+            columns[i - 1].run = columns[i].run + 1;
     if (offset != info.recordSize)
         damaged(QStringLiteral("the fields take %1 bytes but the record size is %2").arg(offset).arg(info.recordSize));
     if (info.encrypted)
@@ -397,63 +446,75 @@ QByteArray ParadoxReader::Impl::blobBytes(const uchar* p, int size, int field)
     return readMemoFile(offset, length, field);
 }
 
-void ParadoxReader::Impl::decode(const uchar* r, Record& rec)
+void ParadoxReader::Impl::decode(const uchar* r)
 {
-    if (rec.size() != qsizetype(columns.size()))
-        rec.resize(qsizetype(columns.size()));
-    QVariant* out = rec.data();
     const int n = int(columns.size());
+    if (current.size() != n) {
+        current = Record(n);
+        slotKinds.assign(size_t(n), Slot::Null);
+    }
+    QVariant* out = current.data();  // detaches when a caller kept an earlier record
+    Slot* slot = slotKinds.data();
     for (int i = 0; i < n; ++i) {
         const Column& c = columns[size_t(i)];
         const uchar* p = r + c.offset;
+        if (c.kind == Kind::Double) {
+            // Number fields side by side (the common case of logged data) in one tight loop.
+            const int end = i + c.run;
+            for (;; p += 8) {
+                double d;
+                if (decodeDouble(p, d))
+                    put(out[i], slot[i], d);
+                else
+                    putNull(out[i], slot[i]);
+                if (i + 1 == end)
+                    break;
+                ++i;
+            }
+            continue;
+        }
         QVariant& v = out[i];
         switch (c.kind) {
-        case Kind::Double: {
-            double d;
-            if (decodeDouble(p, d))
-                v.setValue(d);
-            else
-                v.clear();
+        case Kind::Double:  // above
             break;
-        }
         case Kind::Timestamp: {
             double ms;
             if (decodeDouble(p, ms))
-                v.setValue(timestampToDays(ms));
+                put(v, slot[i], timestampToDays(ms));
             else
-                v.clear();
+                putNull(v, slot[i]);
             break;
         }
         case Kind::Long: {
             int x;
             if (decodeLong(p, x))
-                v.setValue(x);
+                put(v, slot[i], x);
             else
-                v.clear();
+                putNull(v, slot[i]);
             break;
         }
         case Kind::Date: {
             int x;
             if (decodeLong(p, x))
-                v.setValue(double(qint64(x) - kDayOffset));
+                put(v, slot[i], double(qint64(x) - kDayOffset));
             else
-                v.clear();
+                putNull(v, slot[i]);
             break;
         }
         case Kind::Time: {
             int x;
             if (decodeLong(p, x))
-                v.setValue(double(x) / kMsPerDay);
+                put(v, slot[i], double(x) / kMsPerDay);
             else
-                v.clear();
+                putNull(v, slot[i]);
             break;
         }
         case Kind::Short: {
             int x;
             if (decodeShort(p, x))
-                v.setValue(x);
+                put(v, slot[i], x);
             else
-                v.clear();
+                putNull(v, slot[i]);
             break;
         }
         case Kind::Alpha: {
@@ -461,23 +522,23 @@ void ParadoxReader::Impl::decode(const uchar* r, Record& rec)
             while (len > 0 && p[len - 1] == 0)
                 --len;
             if (len == 0)
-                v.clear();
+                putNull(v, slot[i]);
             else
-                v.setValue(codePage->decode(reinterpret_cast<const char*>(p), len));
+                putOther(v, slot[i], codePage->decode(reinterpret_cast<const char*>(p), len));
             break;
         }
         case Kind::Logical:
             if (p[0] == 0)
-                v.clear();
+                putNull(v, slot[i]);
             else
-                v.setValue((p[0] & 0x7F) != 0);
+                put(v, slot[i], (p[0] & 0x7F) != 0);
             break;
         case Kind::Bcd: {
             double d;
             if (decodeBcd(p, c.digits, d))
-                v.setValue(d);
+                put(v, slot[i], d);
             else
-                v.clear();
+                putNull(v, slot[i]);
             break;
         }
         case Kind::Bytes: {
@@ -485,25 +546,25 @@ void ParadoxReader::Impl::decode(const uchar* r, Record& rec)
             for (int k = 0; k < c.size && allZero; ++k)
                 allZero = p[k] == 0;
             if (allZero)
-                v.clear();
+                putNull(v, slot[i]);
             else
-                v.setValue(QByteArray(reinterpret_cast<const char*>(p), c.size));
+                putOther(v, slot[i], QByteArray(reinterpret_cast<const char*>(p), c.size));
             break;
         }
         case Kind::TextBlob: {
             const QByteArray bytes = blobBytes(p, c.size, i);
             if (bytes.isEmpty())
-                v.clear();
+                putNull(v, slot[i]);
             else
-                v.setValue(codePage->decode(bytes.constData(), bytes.size()));
+                putOther(v, slot[i], codePage->decode(bytes.constData(), bytes.size()));
             break;
         }
         case Kind::BinaryBlob: {
             QByteArray bytes = blobBytes(p, c.size, i);
             if (bytes.isEmpty())
-                v.clear();
+                putNull(v, slot[i]);
             else
-                v.setValue(std::move(bytes));
+                putOther(v, slot[i], std::move(bytes));
             break;
         }
         }
@@ -527,7 +588,11 @@ bool ParadoxReader::next(Record& rec)
         const ChainBlock& b = d->chain[d->chainIndex];
         if (d->recordInBlock < b.records) {
             const uchar* block = d->blockData(d->chainIndex);
-            d->decode(block + kBlockHeaderSize + qint64(d->recordInBlock) * d->info.recordSize, rec);
+            // The caller's record shares the reader's own: release it first so that decoding
+            // works in place instead of copying the shared values.
+            rec = Record();
+            d->decode(block + kBlockHeaderSize + qint64(d->recordInBlock) * d->info.recordSize);
+            rec = d->current;
             ++d->recordInBlock;
             ++d->recordNumber;
             return true;

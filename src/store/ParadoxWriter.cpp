@@ -540,7 +540,7 @@ void TableWriter::write(const std::function<bool(Record&)>& nextRecord)
     m_block = QByteArray(m_blockSize, 0);
     Record rec;
     while (true) {
-        rec.clear();
+        rec.fill(QVariant(), m_fields.size());  // one NULL per field, for callers that fill by index
         if (!nextRecord(rec))
             break;
         if (m_inBlock == perBlock) {
@@ -554,13 +554,14 @@ void TableWriter::write(const std::function<bool(Record&)>& nextRecord)
         encodeRecord(rec, r);
         if (m_keySize > 0) {
             // Key fields are the leading fields and their bytes sort like their values.
-            const QByteArray key = QByteArray::fromRawData(reinterpret_cast<const char*>(r), m_keySize);
-            if (m_recordCount > 0 && std::memcmp(m_previousKey.constData(), r, size_t(m_keySize)) >= 0)
+            const int order = m_recordCount > 0 ? std::memcmp(m_previousKey.constData(), r, size_t(m_keySize)) : -1;
+            if (order >= 0)
                 throw KeyViolationError(QStringLiteral("cannot write table %1: record %2 %3 the key of the record before it")
                                             .arg(QFileInfo(m_path).fileName())
                                             .arg(m_recordCount + 1)
-                                            .arg(key == m_previousKey ? QStringLiteral("repeats") : QStringLiteral("does not follow")));
-            m_previousKey = QByteArray(reinterpret_cast<const char*>(r), m_keySize);
+                                            .arg(order == 0 ? QStringLiteral("repeats") : QStringLiteral("does not follow")));
+            m_previousKey.resize(m_keySize);
+            std::memcpy(m_previousKey.data(), r, size_t(m_keySize));
         }
         ++m_inBlock;
         ++m_recordCount;

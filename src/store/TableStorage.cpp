@@ -1,5 +1,6 @@
 #include "store/TableStorage.h"
 
+#include <utility>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -147,7 +148,7 @@ void populate(sqlite3* db, const FieldDefs& fields, const std::function<bool(Rec
     while (next(rec)) {
         ++n;
         for (int i = 0; i < fields.size(); ++i) {
-            const QVariant v = i < rec.size() ? rec[i] : QVariant();
+            const QVariant v = i < rec.size() ? std::as_const(rec)[i] : QVariant();
             if (!tryToFieldValue(fields[i], v, value))
                 toFieldValue(fields[i], v, QStringLiteral("%1: record %2").arg(file).arg(n));  // throws the message
             ins.bind(i + 1, value);

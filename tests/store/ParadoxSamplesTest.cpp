@@ -289,3 +289,23 @@ TEST(ParadoxSamples, MemosFromTheLeaderAndFromTheMemoFile)
     // A long memo has a block of its own in the .MB.
     EXPECT_EQ(customers[3][8].toString().size(), 56864);
 }
+
+// The reader reuses its own values from record to record: records a caller keeps or changes
+// must not change with the next record, nor disturb it.
+TEST(ParadoxSamples, RecordsKeptOrChangedByTheCallerStayTheirOwn)
+{
+    ORV_REQUIRE_PARADOX_SAMPLES(dir);
+    const auto expected = readAllRecords(dir + QStringLiteral("/ORDERS.DB"));
+    ParadoxReader reader(dir + QStringLiteral("/ORDERS.DB"));
+    Record rec;
+    std::vector<Record> kept;
+    while (reader.next(rec)) {
+        kept.push_back(rec);
+        rec[0] = QStringLiteral("changed");  // the caller writes into the record it got
+        rec[5] = QVariant();
+    }
+    ASSERT_EQ(kept.size(), expected.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i], expected[i]) << "record " << i;
+    EXPECT_EQ(kept[1][0], QVariant(1002.0));
+}

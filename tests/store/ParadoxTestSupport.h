@@ -1,27 +1,19 @@
-// Helpers of the Paradox tests: the sample folder, copies into a temporary folder, whole-table reads.
+// Helpers of the Paradox tests: the sample folder, files in and out, whole-table reads.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <vector>
 
+#include "TestDirs.h"
 #include "store/Paradox.h"
 
 namespace orv::test {
 
-// $ORV_SAMPLES_DIR/paradox, or empty when the samples are absent.
-inline QString paradoxSamplesDir()
-{
-    const QString dir = qEnvironmentVariable("ORV_SAMPLES_DIR") + QStringLiteral("/paradox");
-    return QDir(dir).exists() ? dir : QString();
-}
-
 #define ORV_REQUIRE_PARADOX_SAMPLES(dir)                                                      \
-    const QString dir = ::orv::test::paradoxSamplesDir();                                     \
-    if (dir.isEmpty())                                                                        \
-    GTEST_SKIP() << "Paradox samples not found: set ORV_SAMPLES_DIR to the samples folder"
+    ORV_REQUIRE_SAMPLES(dir##Root);                                                           \
+    const QString dir = dir##Root + QStringLiteral("/paradox")
 
 inline QByteArray readBytes(const QString& path)
 {
@@ -29,12 +21,7 @@ inline QByteArray readBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-inline void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+inline void writeBytes(const QString& path, const QByteArray& bytes) { TempInstallation::writeFile(path, bytes); }
 
 inline std::vector<store::Record> readAllRecords(const QString& path)
 {

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# `orvalis table info` and `orvalis table dump` on the sample tables: exact lines and the errors.
+set -euo pipefail
+bin=${ORV_BIN_DIR:?ORV_BIN_DIR not set}/orvalis
+samples=${ORV_SAMPLES_DIR:-}/paradox
+if [ ! -d "$samples" ]; then
+  echo "SKIP: Paradox samples not found (ORV_SAMPLES_DIR)"
+  exit 0
+fi
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+has_line() {  # file, exact line (CRLF line ends removed)
+  grep -qxF -- "$2" <(tr -d '\r' < "$1") || fail "$(basename "$1"): no line '$2'"
+}
+
+"$bin" table dump "$samples/ORDERS.DB" > "$tmp/orders.csv"
+has_line "$tmp/orders.csv" "Order No,Customer No,Sale Date,Ship Date,Ship VIA,Total Invoice,Amount Paid,Balance Due,Terms,Payment Method,Month"
+has_line "$tmp/orders.csv" "1001,1221,1988-04-03,1988-04-05,UPS,7320,7320,0,FOB,Credit,Apr"
+has_line "$tmp/orders.csv" "1669,1221,1992-05-05,1992-05-07,UPS,325,18,307,FOB,Credit,May"
+[ "$(wc -l < "$tmp/orders.csv")" -eq 225 ] || fail "ORDERS.DB: $(wc -l < "$tmp/orders.csv") lines, 225 expected"
+head -c 200 "$tmp/orders.csv" | grep -q $'Month\r$' || fail "ORDERS.DB: lines do not end in CRLF"
+
+"$bin" table dump "$samples/TypSammlung.DB" > "$tmp/typ.csv"
+has_line "$tmp/typ.csv" "Alpha,Numerisch,Währung,Integer kurz,Integer lang,BCD,Datum,Zeit,Datum/Zeit,Memo,Logisch,Zähler,Binär,Bytes"
+has_line "$tmp/typ.csv" "AAA Irgendein Text,40,40,40,40,40,1970-01-01,00:00:00.000,1970-01-01T11:00:00.000,,,1,,"
+has_line "$tmp/typ.csv" "Zweite Zeile,-40,-40,-40,-40,-40,1999-09-09,11:11:11.000,2003-06-10T11:11:11.000,,true,2,,"
+
+"$bin" table dump "$samples/of_cp866.db" > "$tmp/cp866.csv"
+has_line "$tmp/cp866.csv" "5270,,7007,ТУМБА ДЛЯ ТЕЛЕФОНА,2000-12-08,6.5,51,Принят на баланс 25.12.2000,,,,,,,,мебель в гарнитурах,,,"
+
+"$bin" table dump "$samples/DECIMAL.DB" > "$tmp/decimal.csv"
+has_line "$tmp/decimal.csv" "-1.387"
+"$bin" table dump "$samples/timestamp.db" > "$tmp/ts.csv"
+has_line "$tmp/ts.csv" "2020-02-01T01:00:01.000"
+"$bin" table dump "$samples/bytes.db" > "$tmp/bytes.csv"
+has_line "$tmp/bytes.csv" "<255 bytes>"
+# A memo with line breaks is one quoted cell.
+"$bin" table dump "$samples/CUSTOMER.DB" > "$tmp/customer.csv"
+grep -q '^2,Frank,Mallory,fmallory@freeport.org,PO Box Z-547,Los Gatos,CA,94766,"	The length of the leader' "$tmp/customer.csv" \
+  || fail "CUSTOMER.DB: record 2 not as expected"
+has_line "$tmp/customer.csv" "20,Trent,Romar,tromar@bellevue.org,PO Box Q-8874,Santa Cruz,CA,90427,,1996-04-08"
+
+"$bin" table info "$samples/CUSTOMER.DB" > "$tmp/info.txt"
+for line in "format: Paradox 7.0" "code page: 1252" "records: 20" "block size: 2048" "fields: 10" \
+            "  1. CustNo: autoinc(4)" "  9. Comments: memo(110)" " 10. DateEntered: date(4)" "key: CustNo"; do
+  has_line "$tmp/info.txt" "$line"
+done
+"$bin" table info "$samples/date35.db" > "$tmp/info35.txt"
+has_line "$tmp/info35.txt" "format: Paradox 3.5"
+has_line "$tmp/info35.txt" "key: (none)"
+
+# Errors: non-zero exit, one line on stderr.
+check_error() {  # expected text, command...
+  local want=$1; shift
+  if "$@" > "$tmp/out" 2> "$tmp/err"; then fail "'$*' succeeded"; fi
+  [ "$(wc -l < "$tmp/err")" -eq 1 ] || fail "'$*': stderr is not one line: $(cat "$tmp/err")"
+  grep -qF -- "$want" "$tmp/err" || fail "'$*': stderr '$(cat "$tmp/err")' lacks '$want'"
+}
+printf 'Order No,Customer No\r\n1001,1221\r\n' > "$tmp/TEXT.DB"
+check_error "table not found: $tmp/NOPE.DB" "$bin" table dump "$tmp/NOPE.DB"
+: > "$tmp/EMPTY.DB"
+check_error "TEXT.DB: neither a table of this engine nor a Paradox table" "$bin" table info "$tmp/TEXT.DB"
+check_error "EMPTY.DB: empty file" "$bin" table dump "$tmp/EMPTY.DB"
+head -c 3000 "$samples/ORDERS.DB" > "$tmp/CUT.DB"
+check_error "damaged table: CUT.DB: the header counts 224 records but the file has room for 0" "$bin" table dump "$tmp/CUT.DB"
+check_error "usage" "$bin" table
+check_error "unknown verb 'frobnicate'" "$bin" frobnicate
+echo "orvalis table: all checks passed"
