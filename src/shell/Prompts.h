@@ -15,6 +15,9 @@ public:
     virtual void warning(const QString& text) = 0;      // warning box, OK
     virtual void information(const QString& text) = 0;  // information box, OK
     virtual bool confirm(const QString& text) = 0;      // confirmation, Yes (true) / No
+    // Warning box with Yes (true) and No, for questions before something is destroyed; No is the
+    // default button. Without an override it is the confirmation box.
+    virtual bool warningYesNo(const QString& text) { return confirm(text); }
     virtual void message(const QString& text) = 0;      // plain box with an OK button
     // Input box; returns false when cancelled. `value` holds the default on entry, the answer on exit.
     virtual bool input(const QString& caption, const QString& prompt, QString& value) = 0;

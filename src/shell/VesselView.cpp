@@ -40,10 +40,7 @@ TrendAvailability availability(DM_System& dm, Table& table, const QString& timeF
                                const QString& missingText)
 {
     TrendAvailability out;
-    if (vesselFileExists(dm, table)) {
-        dm.OpenTableWithRepair(table);
-        out.available = table.RecordCount() > 0;
-    }
+    out.available = VesselTableHasRecords(dm, table);
     if (out.available) {
         table.First();
         out.fromText = FormatDateTime(pattern, table.asDateTime(timeField));
@@ -84,6 +81,14 @@ TrendAvailability ShortTrendAvailability(DM_System& dm)
         dm.OpenTableWithRepair(dm.Tab_VarConfig());
     }
     return out;
+}
+
+bool VesselTableHasRecords(DM_System& dm, Table& table)
+{
+    if (!vesselFileExists(dm, table))
+        return false;
+    dm.OpenTableWithRepair(table);
+    return table.RecordCount() > 0;
 }
 
 bool RefreshVoyageSummaryAvailable(DM_System& dm)

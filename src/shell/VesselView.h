@@ -7,6 +7,7 @@
 
 namespace orv::store {
 class DM_System;
+class Table;
 }
 
 namespace orv {
@@ -36,6 +37,9 @@ TrendAvailability LongTrendAvailability(store::DM_System& dm);
 // Short trend: Tab_LoggingHistory opened with repair; with records, its first and last LogTime as
 // "hh:mm:ss   dd mmmm yyyy", and its plot settings and Tab_VarConfig opened with repair.
 TrendAvailability ShortTrendAvailability(store::DM_System& dm);
+// Whether a vessel table's file exists in the vessel folder and the table, opened with repair,
+// holds at least one record.
+bool VesselTableHasRecords(store::DM_System& dm, store::Table& table);
 // Whether the vessel's voyage summary table holds records (opened plainly and closed again);
 // stores the answer in VoyageSummaryAvailable.
 bool RefreshVoyageSummaryAvailable(store::DM_System& dm);

@@ -1,14 +1,15 @@
-// A VesselWindow that records what the vessel switch asks of the main window.
+// A main window double that records what the vessel switch and the vessel configuration ask of it.
 #pragma once
 #include <QStringList>
 
-#include "vessels/SelectVessel.h"
+#include "vessels/ConfigVessel.h"
 
 namespace orv::test {
 
-class RecordingVesselWindow : public VesselWindow {
+class RecordingVesselWindow : public ConfigVesselWindow {
 public:
-    QStringList calls;  // "panels", "folder <path>", "refresh", "progress on/off", "preview"
+    // "panels", "folder <path>", "refresh", "progress on/off", "preview", "select", "clear"
+    QStringList calls;
     void ShowVesselPanels() override { calls << QStringLiteral("panels"); }
     void ShowReportFolder(const QString& folder) override
     {
@@ -21,6 +22,8 @@ public:
         calls << (visible ? QStringLiteral("progress on") : QStringLiteral("progress off"));
     }
     void PreviewFirstReport() override { calls << QStringLiteral("preview"); }
+    void SelectVessel() override { calls << QStringLiteral("select"); }
+    void ClearVesselView() override { calls << QStringLiteral("clear"); }
 };
 
 }  // namespace orv::test

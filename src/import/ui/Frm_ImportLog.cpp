@@ -80,7 +80,7 @@ void Frm_ImportLog::done(int result)
 void Frm_ImportLog::Cmd_ClearClick()
 {
     const QString& name = m_dm.state().CurrentVesselName;
-    if (!Prompts::instance().confirm(kClearImportLogQuestion + name + QLatin1Char('\'')))
+    if (!Prompts::instance().warningYesNo(kClearImportLogQuestion + name + QLatin1Char('\'')))
         return;
     ClearImportLog(m_dm, name);
 }

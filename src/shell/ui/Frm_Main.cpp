@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -17,16 +19,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "shell/MainCommands.h"
 #include "shell/Prompts.h"
 #include "shell/VesselView.h"
 #include "shell/ui/CaptionPanel.h"
+#include "shell/ui/Frm_AboutBox.h"
+#include "shell/ui/HelpRouting.h"
+#include "shell/ui/ImageList.h"
 #include "shell/ui/MainActions.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
-#include "import/ui/Frm_ImportData.h"
-#include "import/ui/Frm_ImportLog.h"
 #include "vessels/ui/Frm_ConfigVessel.h"
-#include "vessels/ui/Frm_Options.h"
 #include "vessels/ui/Frm_SelectVessel.h"
 
 namespace orv {
@@ -134,19 +137,15 @@ Frm_Main::Frm_Main(store::DM_System& dm, QWidget* parent) : QMainWindow(parent),
 {
     setObjectName(QStringLiteral("Frm_Main"));
     setWindowTitle(QStringLiteral("Orvalis   -   Office Version"));
-    setProperty("helpContext", 201);
+    setWindowIcon(images::ProgramIcon());
+    HelpRouting::setHelpContext(this, help::MainWindow);
     resize(1270, 974);
 
     ActionList1 = new MainActions(this);
-    connect(ActionList1->Action_SelectVessel, &QAction::triggered, this, &Frm_Main::Action_SelectVesselExecute);
-    connect(ActionList1->Action_ConfigVessel, &QAction::triggered, this, &Frm_Main::Action_ConfigVesselExecute);
-    connect(ActionList1->Action_PrinterDialog, &QAction::triggered, this, &Frm_Main::Action_PrinterDialogExecute);
-    connect(ActionList1->Action_ImportNewVesselData, &QAction::triggered, this, &Frm_Main::Action_ImportNewVesselDataExecute);
-    connect(ActionList1->Action_ImportLog, &QAction::triggered, this, &Frm_Main::Action_ImportLogExecute);
-    connect(ActionList1->Action_Option, &QAction::triggered, this, &Frm_Main::Action_OptionExecute);
-    connect(ActionList1->Action_Exit, &QAction::triggered, this, &QWidget::close);
+    connectActions();
     addActions(ActionList1->all());
 
+    buildMainMenu();
     buildToolBar();
     buildStatusBar();
     auto* central = new QWidget;
@@ -156,8 +155,108 @@ Frm_Main::Frm_Main(store::DM_System& dm, QWidget* parent) : QMainWindow(parent),
     row->addWidget(buildReportsPanel());
     row->addWidget(buildClientArea(), 1);
     setCentralWidget(central);
+    buildChartPopups();
 
     FormCreate();
+}
+
+void Frm_Main::connectActions()
+{
+    const MainActions& a = *ActionList1;
+    const QList<QPair<QAction*, void (Frm_Main::*)()>> handlers = {
+        {a.Action_ImportNewVesselData, &Frm_Main::Action_ImportNewVesselDataExecute},
+        {a.Action_SetupLT, &Frm_Main::Action_SetupLTExecute},
+        {a.Action_SelectVessel, &Frm_Main::Action_SelectVesselExecute},
+        {a.Action_SetupLH, &Frm_Main::Action_SetupLHExecute},
+        {a.Action_PrintLH, &Frm_Main::Action_PrintLHExecute},
+        {a.Action_PrintLT, &Frm_Main::Action_PrintLTExecute},
+        {a.Action_ImportLog, &Frm_Main::Action_ImportLogExecute},
+        {a.Action_Exit, &Frm_Main::Action_ExitExecute},
+        {a.Action_ConfigVessel, &Frm_Main::Action_ConfigVesselExecute},
+        {a.Action_Option, &Frm_Main::Action_OptionExecute},
+        {a.Action_Content, &Frm_Main::Action_ContentExecute},
+        {a.Action_Index, &Frm_Main::Action_IndexExecute},
+        {a.Action_Search, &Frm_Main::Action_SearchExecute},
+        {a.Action_About, &Frm_Main::Action_AboutExecute},
+        {a.Action_PrinterDialog, &Frm_Main::Action_PrinterDialogExecute},
+        {a.Action_SetupVoyageSummary, &Frm_Main::Action_SetupVoyageSummaryExecute},
+    };
+    for (const auto& [action, handler] : handlers)
+        connect(action, &QAction::triggered, this, handler);
+}
+
+void Frm_Main::buildMainMenu()
+{
+    // `MainMenu1`. An entry with a caption of its own shows it instead of its action's.
+    struct Entry {
+        QAction* action;  // nullptr: a separator
+        const char* caption;
+    };
+    const MainActions& a = *ActionList1;
+    auto menu = [this](const QString& title, const char* name, std::initializer_list<Entry> entries) {
+        QMenu* m = menuBar()->addMenu(title);
+        m->setObjectName(QString::fromLatin1(name));
+        for (const Entry& e : entries) {
+            if (!e.action)
+                m->addSeparator();
+            else
+                m->addAction(MenuItemFor(e.action, QString::fromLatin1(e.caption), m));
+        }
+        return m;
+    };
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    Mnu_File = menu(QStringLiteral("&File"), "Mnu_File",
+                    {{a.Action_SelectVessel, "&Select Vessel ..."},
+                     {nullptr, nullptr},
+                     {a.Action_ImportNewVesselData, "&Import New Vessel Data ..."},
+                     {a.Action_ImportLog, "Show Import &Log"},
+                     {nullptr, nullptr},
+                     {a.Action_PrinterDialog, "Select &Printer ..."},
+                     {nullptr, nullptr},
+                     {a.Action_PrintLT, "Print &Long Trend Plot"},
+                     {a.Action_PrintLH, "Print &Short Trend Plot"},
+                     {nullptr, nullptr},
+                     {a.Action_Exit, "E&xit"}});
+    Mnu_Tools = menu(QStringLiteral("&Tools"), "Mnu_Tools",
+                     {{a.Action_SetupLT, "&View Setup of Long Trend"},
+                      {a.Action_SetupLH, "View Setup of Short Trend"},
+                      {a.Action_SetupVoyageSummary, "View Voyage Summary Data ..."},
+                      {nullptr, nullptr},
+                      {a.Action_ConfigVessel, "&Configurate Vessel ..."},
+                      {a.Action_Option, "&Options ..."}});
+    Mnu_Help = menu(QStringLiteral("&Help"), "Mnu_Help",
+                    {{a.Action_Content, "Content ..."},
+                     {a.Action_Index, "Index ..."},
+                     {a.Action_Search, "Search ..."},
+                     {nullptr, nullptr},
+                     {a.Action_About, "About ..."}});
+}
+
+void Frm_Main::buildChartPopups()
+{
+    const MainActions& a = *ActionList1;
+    auto popup = [this](const char* name, QAction* setup, QAction* print, QAction*& helpItem, const char* helpName) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->addAction(setup);
+        menu->addSeparator();
+        menu->addAction(print);
+        helpItem = menu->addAction(QStringLiteral("&Help"));
+        helpItem->setObjectName(QString::fromLatin1(helpName));
+        connect(helpItem, &QAction::triggered, this, &Frm_Main::PopMnu_LTHelpClick);
+        return menu;
+    };
+    MnuPop_LTPlot = popup("MnuPop_LTPlot", a.Action_SetupLT, a.Action_PrintLT, PopMnu_LTHelp, "PopMnu_LTHelp");
+    MnuPop_STPlot = popup("MnuPop_STPlot", a.Action_SetupLH, a.Action_PrintLH, PopMnu_STHelp, "PopMnu_STHelp");
+    InstallChartPopup(Chart_LT, MnuPop_LTPlot);
+    InstallChartPopup(Chart_LH, MnuPop_STPlot);
+}
+
+void Frm_Main::InstallChartPopup(QWidget* chart, QMenu* menu)
+{
+    chart->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(chart, &QWidget::customContextMenuRequested, menu,
+            [chart, menu](const QPoint& pos) { menu->popup(chart->mapToGlobal(pos)); });
 }
 
 Frm_Main::~Frm_Main() = default;
@@ -168,7 +267,11 @@ void Frm_Main::buildToolBar()
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setMovable(false);
     ToolBar->setFixedHeight(29);
+    ToolBar->setIconSize(QSize(16, 16));
     ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // A line above and below.
+    ToolBar->setStyleSheet(QStringLiteral("QToolBar#ToolBar { border-top: 1px solid palette(mid); "
+                                          "border-bottom: 1px solid palette(mid); }"));
     auto gap = [this] {
         auto* spacer = new QWidget;
         spacer->setFixedWidth(8);
@@ -229,11 +332,11 @@ QWidget* Frm_Main::buildReportsPanel()
     Grp_Reports = new QGroupBox(QStringLiteral("Reports available "));
     Grp_Reports->setObjectName(QStringLiteral("Grp_Reports"));
     setTitleStyle(Grp_Reports);
-    Grp_Reports->setProperty("helpContext", 201);
+    HelpRouting::setHelpContext(Grp_Reports, help::MainWindow);
     auto* reports = new QVBoxLayout(Grp_Reports);
     TabControl_Reports = new QTabBar;
     TabControl_Reports->setObjectName(QStringLiteral("TabControl_Reports"));
-    TabControl_Reports->setProperty("helpContext", 201);
+    HelpRouting::setHelpContext(TabControl_Reports, help::MainWindow);
     TabControl_Reports->setExpanding(false);
     for (const char* tab : kReportTabs)
         TabControl_Reports->addTab(QString::fromLatin1(tab));
@@ -302,12 +405,12 @@ QWidget* Frm_Main::buildClientArea()
     Panel_LT = new CaptionPanel(QStringLiteral("Panel_LT"), area);
     Chart_LT = new QWidget;
     Chart_LT->setObjectName(QStringLiteral("Chart_LT"));
-    Chart_LT->setProperty("helpContext", 306);
+    HelpRouting::setHelpContext(Chart_LT, help::TrendCharts);
     (new QVBoxLayout(Panel_LT))->addWidget(Chart_LT);
     Panel_LH = new CaptionPanel(QStringLiteral("Panel_LH"), area);
     Chart_LH = new QWidget;
     Chart_LH->setObjectName(QStringLiteral("Chart_LH"));
-    Chart_LH->setProperty("helpContext", 306);
+    HelpRouting::setHelpContext(Chart_LH, help::TrendCharts);
     (new QVBoxLayout(Panel_LH))->addWidget(Chart_LH);
     Panel_Preview = new CaptionPanel(QStringLiteral("Panel_Preview"), area);
     return area;
@@ -330,15 +433,27 @@ void Frm_Main::FormCreate()
     Panel_LT->hide();
     Panel_Preview->show();
     // 4. Help.
-    const QString helpFile = m_dm.state().ProgramDir + QStringLiteral("ORV_Office.CHM");
+    const QString helpFile = HelpFilePath(m_dm.state().ProgramDir);
     if (FileExistsNoCase(helpFile))
         InstallHelpSystem(ResolvePathNoCase(helpFile));
     else
-        Prompts::instance().information(
-            QStringLiteral("The Help system could not be initiated, can not find the specified helpfile : ") + helpFile);
+        Prompts::instance().information(kHelpNotFoundMessage + helpFile);
 }
 
-void Frm_Main::InstallHelpSystem(const QString&) {}
+// From now on F1 and the Help buttons open the topics of the file's context numbers.
+void Frm_Main::InstallHelpSystem(const QString& helpFile) { HelpRouting::install(helpFile); }
+
+void Frm_Main::showHelpCommand(const QString& suffix)
+{
+    // The file is not checked here: a missing file is reported when the help window opens it.
+    HelpRouting::showTopic(ResolvePathNoCase(HelpFilePath(m_dm.state().ProgramDir)) + suffix);
+}
+
+void Frm_Main::Action_ContentExecute() { showHelpCommand(kHelpContentsSuffix); }
+void Frm_Main::Action_IndexExecute() { showHelpCommand(kHelpIndexSuffix); }
+void Frm_Main::Action_SearchExecute() { showHelpCommand(kHelpSearchSuffix); }
+
+void Frm_Main::PopMnu_LTHelpClick() { HelpRouting::showContext(help::TrendSetup); }
 
 void Frm_Main::FormActivate()
 {
@@ -370,7 +485,7 @@ void Frm_Main::Action_SelectVesselExecute()
 {
     if (VesselRegistryEmpty(m_dm)) {
         Prompts::instance().message(kNoVesselsMessage);
-        Frm_ConfigVessel dialog(m_dm, this);
+        Frm_ConfigVessel dialog(m_dm, *this, this);
         dialog.exec();
         return;
     }
@@ -380,28 +495,55 @@ void Frm_Main::Action_SelectVesselExecute()
 
 void Frm_Main::Action_ConfigVesselExecute()
 {
-    Frm_ConfigVessel dialog(m_dm, this);
+    Frm_ConfigVessel dialog(m_dm, *this, this);
     dialog.exec();
 }
 
+// The chosen printer becomes the current printer (CurrentPrinter) for every print and export.
 void Frm_Main::Action_PrinterDialogExecute() { Prompts::instance().choosePrinter(); }
 
-void Frm_Main::Action_ImportNewVesselDataExecute()
+void Frm_Main::Action_ExitExecute() { close(); }
+
+void Frm_Main::Action_AboutExecute()
 {
-    Frm_ImportData dialog(m_dm, *this, this);
+    Frm_AboutBox dialog(this);
     dialog.exec();
 }
 
-void Frm_Main::Action_ImportLogExecute()
+void Frm_Main::Action_SetupLTExecute()
 {
-    Frm_ImportLog dialog(m_dm, this);
-    dialog.exec();
+    if (!VesselTableHasRecords(m_dm, m_dm.Tab_LongTrendData())) {
+        Prompts::instance().information(kNoLongTrendDataMessage);
+        return;
+    }
+    OpenSetupLongTrend();
 }
 
-void Frm_Main::Action_OptionExecute()
+void Frm_Main::Action_SetupLHExecute()
 {
-    Frm_Options dialog(m_dm, this);
-    dialog.exec();
+    if (!VesselTableHasRecords(m_dm, m_dm.Tab_LoggingHistory())) {
+        Prompts::instance().information(kNoShortTrendDataMessage);
+        return;
+    }
+    OpenSetupLoggingHistory();
+}
+
+// Commands whose dialogs and printouts come with the trend and report units: each is the one place
+// where that unit opens its dialog (`Frm_SetupLongTrend`, `Frm_SetupLoggingHistory`,
+// `Frm_VoyageSummary`) or prints its snapshot. Until then they do nothing.
+void Frm_Main::OpenSetupLongTrend() {}
+void Frm_Main::OpenSetupLoggingHistory() {}
+void Frm_Main::Action_PrintLTExecute() {}
+void Frm_Main::Action_PrintLHExecute() {}
+void Frm_Main::Action_SetupVoyageSummaryExecute() {}
+
+void Frm_Main::SelectVessel() { Action_SelectVesselExecute(); }
+
+void Frm_Main::ClearVesselView()
+{
+    ActionList1->Action_ImportNewVesselData->setEnabled(false);
+    RefreshVesselView();
+    StatusPanels[1]->setText(kNotAvailable);
 }
 
 void Frm_Main::ShowVesselPanels()

@@ -1,15 +1,17 @@
-// `Frm_Main`, the program's one main window: toolbar, status bar, the report panel on the left
-// (report tabs and list, long and short trend availability, import progress) and the client area
-// with the long trend, short trend and preview panels on top of each other.
+// `Frm_Main`, the program's one main window: main menu, toolbar, status bar, the report panel on the
+// left (report tabs and list, long and short trend availability, import progress) and the client
+// area with the long trend, short trend and preview panels on top of each other. Every command is an
+// action of `ActionList1`; the menus, the toolbar and the charts' pop-up menus only show them.
 #pragma once
 #include <QMainWindow>
 #include <QString>
 
-#include "vessels/SelectVessel.h"
+#include "vessels/ConfigVessel.h"
 
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTabBar;
@@ -24,7 +26,7 @@ namespace orv {
 class CaptionPanel;
 class MainActions;
 
-class Frm_Main : public QMainWindow, public VesselWindow {
+class Frm_Main : public QMainWindow, public ConfigVesselWindow {
     Q_OBJECT
 public:
     explicit Frm_Main(store::DM_System& dm, QWidget* parent = nullptr);
@@ -39,6 +41,20 @@ public:
     void Action_SelectVesselExecute();
     void Action_ConfigVesselExecute();
     void Action_PrinterDialogExecute();
+    void Action_ExitExecute();
+    void Action_AboutExecute();
+    void Action_ContentExecute();
+    void Action_IndexExecute();
+    void Action_SearchExecute();
+    void PopMnu_LTHelpClick();
+    // The trend setup commands: an information message when the vessel has no data of that trend.
+    void Action_SetupLTExecute();
+    void Action_SetupLHExecute();
+    // The snapshot prints and the voyage summary dialog, filled in by the trend and report units.
+    void Action_PrintLTExecute();
+    void Action_PrintLHExecute();
+    void Action_SetupVoyageSummaryExecute();
+    // The import unit's dialogs (Frm_MainImport.cpp): `Frm_ImportData`, `Frm_ImportLog`, `Frm_Options`.
     void Action_ImportNewVesselDataExecute();
     void Action_ImportLogExecute();
     void Action_OptionExecute();
@@ -57,12 +73,26 @@ public:
     void SetImportStatus(const QString& text) override;
     void SetImportProgress(int percent) override;
     void PreviewFirstReport() override;
+    // ConfigVesselWindow.
+    void SelectVessel() override;
+    void ClearVesselView() override;
+
+    // Shows a chart's pop-up menu when the chart asks for its context menu (for a chart put in
+    // place of `Chart_LT` or `Chart_LH`).
+    static void InstallChartPopup(QWidget* chart, QMenu* menu);
 
     // The folder the report list shows ("" before the first vessel switch).
     QString reportFolder() const { return m_reportFolder; }
 
     // Controls.
     MainActions* ActionList1;
+    QMenu* Mnu_File;
+    QMenu* Mnu_Tools;
+    QMenu* Mnu_Help;
+    QMenu* MnuPop_LTPlot;  // on Chart_LT
+    QMenu* MnuPop_STPlot;  // on Chart_LH
+    QAction* PopMnu_LTHelp;
+    QAction* PopMnu_STHelp;
     QToolBar* ToolBar;
     QLabel* StatusPanels[5];  // StatusBar1's panels, left to right
     QWidget* Panel_Reports;
@@ -98,14 +128,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void connectActions();
+    void buildMainMenu();
+    void buildChartPopups();
     void buildToolBar();
     void buildStatusBar();
     QWidget* buildReportsPanel();
     QWidget* buildClientArea();
     void listReports();
     void setReportButtonsEnabled(bool enabled);
-    // Installs the help system on the help file; the help viewer plugs in here.
     void InstallHelpSystem(const QString& helpFile);
+    void showHelpCommand(const QString& suffix);
+    // `Frm_SetupLongTrend` and `Frm_SetupLoggingHistory` of the trend unit open here.
+    void OpenSetupLongTrend();
+    void OpenSetupLoggingHistory();
 
     store::DM_System& m_dm;
     QString m_reportFolder;

@@ -1,8 +1,8 @@
 #include "shell/ui/MainActions.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QStyle>
+
+#include "shell/ui/ImageList.h"
 
 namespace orv {
 
@@ -15,35 +15,36 @@ struct ActionDef {
     const char* caption;
     bool enabled;
     const char* hint;
-    QStyle::StandardPixmap image;  // SP_CustomBase: none
+    int image;  // index into ImageList1, kNoImage for none
 };
 
-constexpr QStyle::StandardPixmap kNoImage = QStyle::SP_CustomBase;
+constexpr int kNoImage = -1;
+using namespace images;
 
 const ActionDef kActions[] = {
     {&MainActions::Action_ImportNewVesselData, "Action_ImportNewVesselData", "File", "&Import New Vessel Data", false,
-     "Import New Vessel Data", QStyle::SP_ArrowDown},
+     "Import New Vessel Data", Import},
     {&MainActions::Action_SetupLT, "Action_SetupLT", "Tools", "&View Setup of Long Trend", false,
-     "View Setup Page for Long Trend", QStyle::SP_FileDialogDetailedView},
+     "View Setup Page for Long Trend", TrendSetup},
     {&MainActions::Action_SelectVessel, "Action_SelectVessel", "File", "Select", true, "Select a Vessel",
-     QStyle::SP_DirOpenIcon},
+     images::SelectVessel},
     {&MainActions::Action_SetupLH, "Action_SetupLH", "Tools", "View Setup of Short Trend", false, "",
-     QStyle::SP_FileDialogDetailedView},
+     TrendSetup},
     {&MainActions::Action_PrintLH, "Action_PrintLH", "File", "Print &Short Trend Plot", false, "",
-     QStyle::SP_DialogSaveButton},
+     Print},
     {&MainActions::Action_PrintLT, "Action_PrintLT", "File", "Print &Long Trend Plot", false, "",
-     QStyle::SP_DialogSaveButton},
+     Print},
     {&MainActions::Action_ImportLog, "Action_ImportLog", "File", "Show Import &Log", false, "",
-     QStyle::SP_FileDialogContentsView},
+     ImportLog},
     {&MainActions::Action_Exit, "Action_Exit", "File", "E&xit", true, "", kNoImage},
     {&MainActions::Action_ConfigVessel, "Action_ConfigVessel", "Tools", "Config Vessel", true, "", kNoImage},
     {&MainActions::Action_Option, "Action_Option", "Tools", "&Options ...", true, "", kNoImage},
-    {&MainActions::Action_Content, "Action_Content", "Help", "Content ...", true, "", QStyle::SP_DialogHelpButton},
+    {&MainActions::Action_Content, "Action_Content", "Help", "Content ...", true, "", HelpContents},
     {&MainActions::Action_Index, "Action_Index", "Help", "Index ...", true, "", kNoImage},
     {&MainActions::Action_Search, "Action_Search", "Help", "Search ...", true, "", kNoImage},
     {&MainActions::Action_About, "Action_About", "Help", "About ...", true, "", kNoImage},
     {&MainActions::Action_PrinterDialog, "Action_PrinterDialog", "File", "Select &Printer ...", true,
-     "Select printer for reports", QStyle::SP_DialogSaveButton},
+     "Select printer for reports", Print},
     {&MainActions::Action_SetupVoyageSummary, "Action_SetupVoyageSummary", "Tools", "View Voyage Summary Data ...",
      true, "", kNoImage},
 };
@@ -53,21 +54,41 @@ const ActionDef kActions[] = {
 MainActions::MainActions(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("ActionList1"));
-    QStyle* style = QApplication::style();
+    // One image list for menus and toolbar: actions with the same image share the icon.
+    QIcon imageList[ImageCount];
+    for (int i = 0; i < ImageCount; ++i)
+        imageList[i] = ImageList1(Image(i));
     for (const ActionDef& def : kActions) {
         auto* action = new QAction(QString::fromLatin1(def.caption), this);
         action->setObjectName(QString::fromLatin1(def.name));
         action->setProperty("category", QString::fromLatin1(def.category));
         action->setEnabled(def.enabled);
-        const QString hint = QString::fromLatin1(def.hint);
-        action->setStatusTip(hint);
-        // Without a hint an action shows no tooltip (Qt would fall back on the caption).
-        action->setToolTip(hint);
+        // Without a hint an action shows no tooltip (Qt would fall back on the caption). Hints are
+        // not status tips: the status bar keeps its panels.
+        action->setToolTip(QString::fromLatin1(def.hint));
+        action->setProperty("imageIndex", def.image);
         if (def.image != kNoImage)
-            action->setIcon(style->standardIcon(def.image));
+            action->setIcon(imageList[def.image]);
         this->*def.member = action;
         m_all.append(action);
     }
+}
+
+QAction* MenuItemFor(QAction* action, const QString& caption, QObject* parent)
+{
+    if (caption.isEmpty() || caption == action->text())
+        return action;
+    auto* item = new QAction(caption, parent);
+    item->setObjectName(action->objectName() + QStringLiteral("_MenuItem"));
+    auto follow = [item, action] {
+        item->setEnabled(action->isEnabled());
+        item->setVisible(action->isVisible());
+        item->setIcon(action->icon());
+    };
+    follow();
+    QObject::connect(action, &QAction::changed, item, follow);
+    QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+    return item;
 }
 
 }  // namespace orv

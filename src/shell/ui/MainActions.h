@@ -1,10 +1,11 @@
 // `ActionList1`: every command of the main window as one QAction, so that menus, toolbar and
-// pop-up menus show the same caption, image and enabled state.
+// pop-up menus show the same caption, image and enabled state. Images come from `ImageList1`.
 #pragma once
 #include <QList>
 #include <QObject>
 
 class QAction;
+class QString;
 
 namespace orv {
 
@@ -36,5 +37,10 @@ public:
 private:
     QList<QAction*> m_all;
 };
+
+// A menu item for an action. Without a caption of its own (or with the action's caption) the item
+// is the action itself; otherwise an item showing `caption` that follows the action's enabled
+// state, visibility and image and runs the action when chosen.
+QAction* MenuItemFor(QAction* action, const QString& caption, QObject* parent);
 
 }  // namespace orv

@@ -32,6 +32,13 @@ void showBox(QMessageBox::Icon icon, const QString& title, const QString& text)
     box.exec();
 }
 
+bool askYesNo(QMessageBox::Icon icon, const QString& title, const QString& text, QMessageBox::StandardButton preset)
+{
+    QMessageBox box(icon, title, displayText(text), QMessageBox::Yes | QMessageBox::No, owner());
+    box.setDefaultButton(preset);
+    return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace
 
 void QtPrompts::error(const QString& text) { showBox(QMessageBox::Critical, QStringLiteral("Error"), text); }
@@ -45,10 +52,12 @@ void QtPrompts::information(const QString& text)
 
 bool QtPrompts::confirm(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), displayText(text),
-                    QMessageBox::Yes | QMessageBox::No, owner());
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return askYesNo(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes);
+}
+
+bool QtPrompts::warningYesNo(const QString& text)
+{
+    return askYesNo(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::No);
 }
 
 void QtPrompts::message(const QString& text)

@@ -1,21 +1,96 @@
 #include "vessels/ui/Frm_ConfigVessel.h"
 
+#include <QGridLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
+
+#include "shell/Finally.h"
+#include "shell/ui/DBGrid.h"
+#include "shell/ui/HelpRouting.h"
+#include "store/DM_System.h"
 
 namespace orv {
 
-Frm_ConfigVessel::Frm_ConfigVessel(store::DM_System& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+namespace {
+
+QPushButton* button(const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+Frm_ConfigVessel::Frm_ConfigVessel(store::DM_System& dm, ConfigVesselWindow& window, QWidget* parent)
+    : QDialog(parent), m_commands(dm, window)
 {
     setObjectName(QStringLiteral("Frm_ConfigVessel"));
     setWindowTitle(QStringLiteral("Configurate Vessel"));
     resize(369, 274);
-    Cmd_Ok = new QPushButton(QStringLiteral("&OK"));
-    Cmd_Ok->setObjectName(QStringLiteral("Cmd_Ok"));
-    auto* column = new QVBoxLayout(this);
-    column->addStretch(1);
-    column->addWidget(Cmd_Ok, 0, Qt::AlignRight);
-    connect(Cmd_Ok, &QPushButton::clicked, this, &QDialog::accept);
+    HelpRouting::setHelpContext(this, help::ConfigVessel);
+
+    DBGrid_ConfigVessel =
+        new DBGrid(dm.Tab_Vessels(), {{store::fld::VesselName, QStringLiteral("Vessel Name")}});
+    DBGrid_ConfigVessel->setObjectName(QStringLiteral("DBGrid_ConfigVessel"));
+    Cmd_Add = button("Cmd_Add", QStringLiteral("&Add"));
+    Cmd_Delete = button("Cmd_Delete", QStringLiteral("&Delete"));
+    Cmd_Rename = button("Cmd_Rename", QStringLiteral("&Rename"));
+    Cmd_Ok = button("Cmd_Ok", QStringLiteral("&OK"));
+    Cmd_Help = button("Cmd_Help", QStringLiteral("&Help"));
+    HelpRouting::attachHelpButton(Cmd_Help, help::ConfigVessel);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(DBGrid_ConfigVessel, 0, 0, 4, 1);
+    grid->addWidget(Cmd_Add, 0, 1);
+    grid->addWidget(Cmd_Delete, 1, 1);
+    grid->addWidget(Cmd_Rename, 2, 1);
+    grid->setRowStretch(3, 1);
+    auto* below = new QHBoxLayout;
+    below->addStretch(1);
+    below->addWidget(Cmd_Ok);
+    below->addWidget(Cmd_Help);
+    grid->addLayout(below, 4, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+
+    connect(Cmd_Add, &QPushButton::clicked, this, &Frm_ConfigVessel::Cmd_AddClick);
+    connect(Cmd_Delete, &QPushButton::clicked, this, &Frm_ConfigVessel::Cmd_DeleteClick);
+    connect(Cmd_Rename, &QPushButton::clicked, this, &Frm_ConfigVessel::Cmd_RenameClick);
+    connect(Cmd_Ok, &QPushButton::clicked, this, &Frm_ConfigVessel::Cmd_OkClick);
+    FormCreate();
+}
+
+void Frm_ConfigVessel::FormCreate() { enableRecordButtons(); }
+
+void Frm_ConfigVessel::enableRecordButtons()
+{
+    const bool any = m_commands.HasVessels();
+    Cmd_Delete->setEnabled(any);
+    Cmd_Rename->setEnabled(any);
+}
+
+void Frm_ConfigVessel::Cmd_AddClick()
+{
+    if (m_commands.Add())
+        enableRecordButtons();
+}
+
+void Frm_ConfigVessel::Cmd_DeleteClick()
+{
+    Finally after([this] {
+        enableRecordButtons();
+        if (m_commands.closeRequested())
+            accept();
+    });
+    m_commands.Delete();
+}
+
+void Frm_ConfigVessel::Cmd_RenameClick() { m_commands.Rename(); }
+
+void Frm_ConfigVessel::Cmd_OkClick()
+{
+    Finally close([this] { accept(); });
+    m_commands.Ok();
 }
 
 }  // namespace orv

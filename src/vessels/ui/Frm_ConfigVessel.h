@@ -1,7 +1,10 @@
-// `Frm_ConfigVessel`: maintenance of the vessel registry. For now an empty modal dialog with its
-// OK button; adding, deleting and renaming vessels come with the registry maintenance.
+// `Frm_ConfigVessel`: the vessel registry in a grid with Add, Delete and Rename beside it, OK and
+// Help below. The grid's selected row is the current record of Tab_Vessels, on which Delete and
+// Rename act; the work itself is done by ConfigVessel.
 #pragma once
 #include <QDialog>
+
+#include "vessels/ConfigVessel.h"
 
 class QPushButton;
 
@@ -11,15 +14,34 @@ class DM_System;
 
 namespace orv {
 
+class DBGrid;
+
 class Frm_ConfigVessel : public QDialog {
     Q_OBJECT
 public:
-    explicit Frm_ConfigVessel(store::DM_System& dm, QWidget* parent = nullptr);
+    Frm_ConfigVessel(store::DM_System& dm, ConfigVesselWindow& window, QWidget* parent = nullptr);
 
+    // Handlers.
+    void FormCreate();
+    void Cmd_AddClick();
+    // A deletion whose vessel folder resisted closes the dialog once it has finished.
+    void Cmd_DeleteClick();
+    void Cmd_RenameClick();
+    // With exactly one vessel registered, switches to it; the dialog closes in every case.
+    void Cmd_OkClick();
+
+    DBGrid* DBGrid_ConfigVessel;
+    QPushButton* Cmd_Add;
+    QPushButton* Cmd_Delete;
+    QPushButton* Cmd_Rename;
     QPushButton* Cmd_Ok;
+    QPushButton* Cmd_Help;
 
 private:
-    store::DM_System& m_dm;
+    // Delete and Rename are enabled while the registry holds a vessel.
+    void enableRecordButtons();
+
+    ConfigVessel m_commands;
 };
 
 }  // namespace orv

@@ -4,26 +4,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/Finally.h"
 #include "shell/ui/DBGrid.h"
+#include "shell/ui/HelpRouting.h"
 #include "store/DM_System.h"
 #include "vessels/SelectVessel.h"
 
 namespace orv {
-
-namespace {
-
-// Runs at the end of a scope, also when it is left by an error.
-template <typename F>
-class Finally {
-public:
-    explicit Finally(F f) : m_f(std::move(f)) {}
-    ~Finally() { m_f(); }
-
-private:
-    F m_f;
-};
-
-}  // namespace
 
 Frm_SelectVessel::Frm_SelectVessel(store::DM_System& dm, VesselWindow& window, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_window(window)
@@ -41,8 +28,8 @@ Frm_SelectVessel::Frm_SelectVessel(store::DM_System& dm, VesselWindow& window, Q
     Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
     Cmd_Help = new QPushButton(QStringLiteral("&Help"));
     Cmd_Help->setObjectName(QStringLiteral("Cmd_Help"));
-    Cmd_Help->setProperty("helpContext", 305);
-    setProperty("helpContext", 305);
+    HelpRouting::attachHelpButton(Cmd_Help, help::SelectVessel);
+    HelpRouting::setHelpContext(this, help::SelectVessel);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

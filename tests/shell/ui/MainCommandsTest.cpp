@@ -1,0 +1,392 @@
+// The main window's commands: menus, toolbar and chart pop-up menus built from `ActionList1` and
+// following its enabled states, the trend setup messages, the about box, printer selection and exit,
+// help (F1 routing, the help commands, the pop-up Help items) and the vessel configuration's effects
+// on the main window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <memory>
+
+#include "ModalHandler.h"
+#include "QtPrinters.h"
+#include "ScriptedPrompts.h"
+#include "TestInstallation.h"
+#include "shell/HelpFile.h"
+#include "shell/ui/Frm_AboutBox.h"
+#include "shell/ui/Frm_Main.h"
+#include "shell/ui/HelpRouting.h"
+#include "shell/ui/HelpWindow.h"
+#include "shell/ui/MainActions.h"
+#include "shell/ui/DBGrid.h"
+#include "store/DM_System.h"
+#include "store/FormatSettings.h"
+#include "vessels/ui/Frm_ConfigVessel.h"
+#include "vessels/ui/Frm_SelectVessel.h"
+
+using namespace orv;
+using namespace orv::store;
+using orv::test::ModalHandler;
+using orv::test::PromptKind;
+using orv::test::ScriptedPrompts;
+using orv::test::TestInstallation;
+
+namespace {
+
+QString builtHelpFile() { return qEnvironmentVariable("ORV_BIN_DIR") + QStringLiteral("/ORV_Office.CHM"); }
+
+QStringList menuEntries(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+// The entries of a menu that show `action` (the action itself or an item with its own caption).
+QList<QAction*> entriesFor(QMenu* menu, QAction* action)
+{
+    QList<QAction*> out;
+    for (QAction* a : menu->actions())
+        if (a == action || a->objectName() == action->objectName() + "_MenuItem")
+            out << a;
+    return out;
+}
+
+void pressF1(QWidget* widget)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+class MainCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FormatSettings::setCurrent(FormatSettings::english());
+        ASSERT_TRUE(QFile::exists(builtHelpFile())) << qPrintable(builtHelpFile()) << " was not built";
+        ASSERT_TRUE(QFile::copy(builtHelpFile(), inst.programDir() + "ORV_Office.CHM"));
+        dm.DM_SystemCreate();
+        main = std::make_unique<Frm_Main>(dm);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(prompts.pendingExpectations(), 0);
+        EXPECT_EQ(prompts.unusedAnswers(), 0);
+        HelpRouting::uninstall();
+        if (HelpWindow* w = HelpRouting::window())
+            w->hide();
+        QDir::setCurrent(m_cwd);
+    }
+    static QString topicOf(int context)
+    {
+        static const QMap<int, QString> topics = HelpFile(builtHelpFile()).contextMap();
+        return topics.value(context);
+    }
+    // Runs "Config Vessel" and deletes the current vessel in its dialog, which has closed afterwards.
+    void deleteInConfigDialog()
+    {
+        ModalHandler config([&](QWidget* w) {
+            auto* dialog = qobject_cast<Frm_ConfigVessel*>(w);
+            ASSERT_NE(dialog, nullptr);
+            prompts.queueConfirm(true);
+            dialog->Cmd_Delete->click();
+            EXPECT_FALSE(dialog->isVisible());
+        });
+        main->ActionList1->Action_ConfigVessel->trigger();
+        ASSERT_TRUE(config.handled());
+        config.rethrow();
+    }
+    QList<QMenu*> menus() { return {main->Mnu_File, main->Mnu_Tools, main->Mnu_Help}; }
+    QList<QMenu*> popups() { return {main->MnuPop_LTPlot, main->MnuPop_STPlot}; }
+
+    QString m_cwd = QDir::currentPath();
+    TestInstallation inst;
+    ScriptedPrompts prompts{true};
+    DM_System dm{inst.programDir()};
+    std::unique_ptr<Frm_Main> main;
+};
+
+}  // namespace
+
+TEST_F(MainCommandsTest, MenusToolbarAndPopupsShowTheActions)
+{
+    QStringList titles;
+    for (QAction* a : main->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Tools", "&Help"}));
+    EXPECT_EQ(menuEntries(main->Mnu_File),
+              (QStringList{"&Select Vessel ...", "-", "&Import New Vessel Data ...", "Show Import &Log", "-",
+                           "Select &Printer ...", "-", "Print &Long Trend Plot", "Print &Short Trend Plot", "-",
+                           "E&xit"}));
+    EXPECT_EQ(menuEntries(main->Mnu_Tools),
+              (QStringList{"&View Setup of Long Trend", "View Setup of Short Trend", "View Voyage Summary Data ...", "-",
+                           "&Configurate Vessel ...", "&Options ..."}));
+    EXPECT_EQ(menuEntries(main->Mnu_Help), (QStringList{"Content ...", "Index ...", "Search ...", "-", "About ..."}));
+    EXPECT_EQ(menuEntries(main->MnuPop_LTPlot),
+              (QStringList{"&View Setup of Long Trend", "-", "Print &Long Trend Plot", "&Help"}));
+    EXPECT_EQ(menuEntries(main->MnuPop_STPlot),
+              (QStringList{"View Setup of Short Trend", "-", "Print &Short Trend Plot", "&Help"}));
+
+    QStringList toolbar;
+    for (QAction* a : main->ToolBar->actions()) {
+        if (a->isSeparator())
+            toolbar << "|";
+        else if (auto* label = qobject_cast<QLabel*>(main->ToolBar->widgetForAction(a)))
+            toolbar << label->text();
+        else if (a->objectName().isEmpty())
+            toolbar << "gap";
+        else
+            toolbar << a->objectName();
+    }
+    EXPECT_EQ(toolbar, (QStringList{"gap", "Action_SelectVessel", "Action_ImportNewVesselData", "|", "Long Trend : ",
+                                    "Action_SetupLT", "Action_PrintLT", "gap", "Short Trend : ", "Action_SetupLH",
+                                    "Action_PrintLH", "gap"}));
+
+    // One image list: the setups share an image, so do the prints and printer selection.
+    const MainActions& a = *main->ActionList1;
+    auto image = [](QAction* action) { return action->property("imageIndex").toInt(); };
+    EXPECT_EQ(image(a.Action_SetupLT), image(a.Action_SetupLH));
+    EXPECT_EQ(image(a.Action_PrintLT), image(a.Action_PrinterDialog));
+    EXPECT_EQ(image(a.Action_PrintLH), image(a.Action_PrinterDialog));
+    QSet<int> images;
+    for (QAction* action : {a.Action_SelectVessel, a.Action_ImportNewVesselData, a.Action_ImportLog, a.Action_SetupLT,
+                            a.Action_PrintLT, a.Action_Content})
+        images << image(action);
+    EXPECT_EQ(images.size(), 6);
+    for (QAction* action : {a.Action_Exit, a.Action_ConfigVessel, a.Action_Option, a.Action_Index, a.Action_Search,
+                            a.Action_About, a.Action_SetupVoyageSummary})
+        EXPECT_TRUE(action->icon().isNull()) << action->objectName().toStdString();
+    // Menu items with their own caption show the action's image as well.
+    EXPECT_FALSE(entriesFor(main->Mnu_File, a.Action_SelectVessel).first()->icon().isNull());
+}
+
+TEST_F(MainCommandsTest, EveryEntryFollowsItsActionsEnabledState)
+{
+    const QStringList initiallyEnabled = {"Action_SelectVessel", "Action_Exit", "Action_ConfigVessel", "Action_Option",
+                                          "Action_Content", "Action_Index", "Action_Search", "Action_About",
+                                          "Action_PrinterDialog", "Action_SetupVoyageSummary"};
+    for (QAction* action : main->ActionList1->all()) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        // Where the action shows: menus, toolbar, pop-ups.
+        QList<QAction*> entries;
+        for (QMenu* menu : menus() + popups())
+            entries << entriesFor(menu, action);
+        ASSERT_FALSE(entries.isEmpty());
+        QWidget* button = main->ToolBar->widgetForAction(action);
+        const bool initial = initiallyEnabled.contains(action->objectName());
+        EXPECT_EQ(action->isEnabled(), initial);
+        for (bool enabled : {!initial, initial}) {
+            action->setEnabled(enabled);
+            for (QAction* entry : entries)
+                EXPECT_EQ(entry->isEnabled(), enabled) << entry->text().toStdString();
+            if (button)
+                EXPECT_EQ(button->isEnabled(), enabled);
+        }
+    }
+    // A menu item with its own caption runs its action.
+    QAction* configItem = entriesFor(main->Mnu_Tools, main->ActionList1->Action_ConfigVessel).first();
+    ModalHandler handler(orv::test::rejectModal);
+    configItem->trigger();
+    ASSERT_TRUE(handler.handled());
+    EXPECT_EQ(handler.dialogName(), "Frm_ConfigVessel");
+}
+
+TEST_F(MainCommandsTest, TrendSetupCommandsWithoutDataShowTheirMessages)
+{
+    const QString ltMessage = "There is no Long Trend Data available for this vessel. \r"
+                              "Please make sure the vessel crew selects the 'Long Trend' option before exporting data.";
+    const QString stMessage = "There is no Short Trend Data available for this vessel. \r"
+                              "Please make sure the vessel crew selects the 'Short Trend' option before exporting data.\r"
+                              "Please be informed including 'Short Trend' data may increase the export file size "
+                              "considerable.";
+    // No vessel yet: no trend tables at all.
+    prompts.expect(PromptKind::Information, ltMessage);
+    main->Action_SetupLTExecute();
+    prompts.expect(PromptKind::Information, stMessage);
+    main->Action_SetupLHExecute();
+
+    // Empty trend tables, then tables with data (the setup dialogs open without a message).
+    const QString dir = inst.addVessel(dm, "Alpha");
+    TestInstallation::createLongTrend(dir, {});
+    TestInstallation::createLoggingHistory(dir, {});
+    ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Alpha"}));
+    SwitchToSelectedVessel(dm, *main);
+    prompts.expect(PromptKind::Information, ltMessage);
+    main->Action_SetupLTExecute();
+    prompts.expect(PromptKind::Information, stMessage);
+    main->Action_SetupLHExecute();
+
+    TestInstallation::createLongTrend(dir, {EncodeDate(2024, 1, 1)});
+    TestInstallation::createLoggingHistory(dir, {EncodeDateTime(2024, 1, 1, 6, 0, 0)});
+    TestInstallation::createTrendSettings(dir);
+    SwitchToSelectedVessel(dm, *main);
+    main->Action_SetupLTExecute();
+    main->Action_SetupLHExecute();
+    EXPECT_EQ(prompts.count(PromptKind::Information), 4);
+}
+
+TEST_F(MainCommandsTest, AboutBoxPrinterSelectionAndExit)
+{
+    ModalHandler about([](QWidget* w) {
+        auto* box = qobject_cast<Frm_AboutBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "About");
+        EXPECT_EQ(box->size(), QSize(297, 227));
+        EXPECT_EQ(box->minimumSize(), box->maximumSize());
+        EXPECT_EQ(box->ProductName->text(), "Orvalis");
+        EXPECT_TRUE(box->ProductName->font().bold());
+        EXPECT_TRUE(box->ProductName->font().underline());
+        EXPECT_EQ(box->Version->text(), "Office Program - version 8.8.0");
+        EXPECT_FALSE(box->Comments->text().isEmpty());
+        EXPECT_EQ(box->ProgramIcon->size(), QSize(73, 65));
+        EXPECT_EQ(box->Cmd_OK->text(), "&OK");
+        EXPECT_EQ(HelpRouting::nearestHelpContext(box->Cmd_OK), 101);
+        EXPECT_EQ(HelpRouting::nearestHelpContext(box->Comments), 101);
+        box->Cmd_OK->click();
+    });
+    main->ActionList1->Action_About->trigger();
+    ASSERT_TRUE(about.handled());
+    about.rethrow();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    prompts.queuePrinter(true);
+    main->ActionList1->Action_PrinterDialog->trigger();
+    EXPECT_EQ(prompts.count(PromptKind::Printer), 1);
+
+    main->show();
+    main->ActionList1->Action_Exit->trigger();
+    EXPECT_FALSE(main->isVisible());
+}
+
+TEST_F(MainCommandsTest, F1OpensTheNearestContextNumbersTopic)
+{
+    ASSERT_TRUE(HelpRouting::isInstalled());
+    inst.addVessel(dm, "Alpha");
+    // In the vessel selection dialog: 305.
+    ModalHandler selection([&](QWidget* w) {
+        auto* dialog = qobject_cast<Frm_SelectVessel*>(w);
+        ASSERT_NE(dialog, nullptr);
+        pressF1(dialog->DBGridSelectVessel);
+        ASSERT_TRUE(HelpRouting::window());
+        EXPECT_EQ(HelpRouting::window()->currentTopic(), topicOf(305));
+        orv::test::rejectModal(dialog);
+    });
+    main->ActionList1->Action_SelectVessel->trigger();
+    ASSERT_TRUE(selection.handled());
+    selection.rethrow();
+
+    // On either chart: 306; elsewhere in the main window: 201.
+    for (QWidget* chart : {main->Chart_LT, main->Chart_LH}) {
+        pressF1(chart);
+        EXPECT_EQ(HelpRouting::window()->currentTopic(), topicOf(306));
+    }
+    pressF1(main->FileLst_Reports);
+    EXPECT_EQ(HelpRouting::window()->currentTopic(), topicOf(201));
+    // The charts' pop-up Help items: 104.
+    for (QAction* help : {main->PopMnu_LTHelp, main->PopMnu_STHelp}) {
+        pressF1(main->Chart_LT);
+        help->trigger();
+        EXPECT_EQ(HelpRouting::window()->currentTopic(), topicOf(104));
+    }
+    EXPECT_NE(topicOf(104), topicOf(306));
+    EXPECT_EQ(topicOf(305), "/SelectVessel.htm");
+}
+
+TEST_F(MainCommandsTest, HelpCommandsOpenTheirTabAndReportAMissingFile)
+{
+    const QList<QPair<QAction*, int>> commands = {{main->ActionList1->Action_Index, 1},
+                                                  {main->ActionList1->Action_Search, 2},
+                                                  {main->ActionList1->Action_Content, 0}};
+    for (const auto& [action, tab] : commands) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        action->trigger();
+        HelpWindow* window = HelpRouting::window();
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->tabs()->currentIndex(), tab);
+        EXPECT_EQ(window->currentTopic(), "/About.htm");
+        EXPECT_EQ(window->helpFile()->fileName(), inst.programDir() + "ORV_Office.CHM");
+    }
+    // Without the file the commands still ask for it, and the user learns why nothing opens.
+    const QString other = inst.root() + "other/";
+    QDir().mkpath(other);
+    dm.state().ProgramDir = other;
+    prompts.expect(PromptKind::Error, "The help file " + other + "ORV_Office.CHM does not exist.");
+    main->ActionList1->Action_Search->trigger();
+}
+
+TEST_F(MainCommandsTest, DeletingTheLastVesselWhoseFolderResistsClearsTheView)
+{
+    const QString dir = inst.addVessel(dm, "Alpha");
+    QDir(dir).mkdir("Export");
+    dm.Tab_ImportLog().AppendRecord({"Alpha", EncodeDateTime(2024, 5, 1, 12, 0, 0), "ok"});
+    ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Alpha"}));
+    SwitchToSelectedVessel(dm, *main);
+    ASSERT_EQ(main->StatusPanels[1]->text(), "Alpha");
+    ASSERT_EQ(main->StatusPanels[3]->text(), "01/05/2024 12:00:00");
+    ASSERT_TRUE(main->ActionList1->Action_ImportNewVesselData->isEnabled());
+
+    deleteInConfigDialog();
+    EXPECT_EQ(main->StatusPanels[1]->text(), "N/A");
+    EXPECT_EQ(main->StatusPanels[3]->text(), "N/A");
+    EXPECT_FALSE(main->ActionList1->Action_ImportNewVesselData->isEnabled());
+    EXPECT_EQ(main->Lbl_LTAvailableTo->text(), "No Long Trend Data available");
+    EXPECT_EQ(dm.state().VesselDatabaseDir, inst.vesselsDir());
+}
+
+TEST_F(MainCommandsTest, DeletingAVesselWhoseFolderResistsOpensTheSelectionOnTop)
+{
+    const QString dir = inst.addVessel(dm, "Alpha");
+    QDir(dir).mkdir("Export");
+    inst.addVessel(dm, "Bravo");
+    ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Alpha"}));
+    bool selectionShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* selection = qobject_cast<Frm_SelectVessel*>(QApplication::activeModalWidget());
+        if (!selection || selectionShown)
+            return;
+        selectionShown = true;
+        // On top of the configuration dialog, which closes afterwards.
+        auto* config = main->findChild<Frm_ConfigVessel*>();
+        EXPECT_TRUE(config && config->isVisible());
+        selection->Cmd_Ok->click();  // the remaining vessel
+    });
+    poll.start(5);
+    deleteInConfigDialog();
+    EXPECT_TRUE(selectionShown);
+    EXPECT_EQ(dm.state().CurrentVesselName, "Bravo");
+    EXPECT_EQ(main->StatusPanels[1]->text(), "Bravo");
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Export"});
+}
+
+TEST_F(MainCommandsTest, OnAFirstStartTheAddedVesselBecomesCurrentWithOk)
+{
+    prompts.expect(PromptKind::Message,
+                   "No vessels have been defined in the ship list.\rPlease add vessels using the ADD Button.");
+    ModalHandler config([&](QWidget* w) {
+        auto* dialog = qobject_cast<Frm_ConfigVessel*>(w);
+        ASSERT_NE(dialog, nullptr);
+        prompts.queueInput(QString("Nordic Star"));
+        dialog->Cmd_Add->click();
+        dialog->Cmd_Ok->click();
+    });
+    main->Action_SelectVesselExecute();
+    ASSERT_TRUE(config.handled());
+    config.rethrow();
+    EXPECT_EQ(dm.state().CurrentVesselName, "Nordic Star");
+    EXPECT_EQ(dm.state().VesselDatabaseDir, inst.vesselsDir() + "Nordic Star/");
+    EXPECT_FALSE(main->Panel_Reports->isHidden());
+    EXPECT_EQ(main->StatusPanels[1]->text(), "Nordic Star");
+    EXPECT_TRUE(main->ActionList1->Action_ImportNewVesselData->isEnabled());
+}
