@@ -29,6 +29,40 @@ inline store::FieldDefs trendFields()
     return f;
 }
 
+// The float values of record `r` of a generated trend table, field i = 1..30.
+inline double trendValue(qint64 r, int i) { return (r % 1000) * 0.125 + i; }
+
+// Creates a trend table at `path` through the engine (the key field `key`, then 30 float fields) and
+// fills it directly in one transaction: record r has the key keyAt(r) and the values trendValue(r, i).
+inline void fillTrendTable(const QString& path, const QString& key, qint64 count,
+                           const std::function<TDateTime(qint64)>& keyAt)
+{
+    store::FieldDefs fields = trendFields();
+    fields[0].name = key;
+    store::Table t(nullptr, QString(), path);
+    t.setFieldDefs(fields);
+    t.setPrimaryKey({key});
+    t.CreateTable();
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
+    QString marks = QStringLiteral("?");
+    for (int i = 0; i < kFloatFields; ++i)
+        marks += QStringLiteral(",?");
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO orv_data VALUES(%1)").arg(marks).toUtf8().constData(), -1, &ins, nullptr);
+    for (qint64 r = 0; r < count; ++r) {
+        sqlite3_bind_double(ins, 1, keyAt(r));
+        for (int i = 1; i <= kFloatFields; ++i)
+            sqlite3_bind_double(ins, i + 1, trendValue(r, i));
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 // A temporary folder named by the alias "Bench" (its own engine configuration), a session on it,
 // and fixed English formats.
 struct BenchFolder {
@@ -50,28 +84,7 @@ struct BenchFolder {
     QString makeTrendTable(const QString& file, int count, TDateTime start)
     {
         const QString path = this->path(file);
-        store::Table t(&session, alias, file);
-        t.setFieldDefs(trendFields());
-        t.setPrimaryKey({QStringLiteral("LogDate")});
-        t.CreateTable();
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(path).constData(), &db);
-        sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
-        QString marks = QStringLiteral("?");
-        for (int i = 0; i < kFloatFields; ++i)
-            marks += QStringLiteral(",?");
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO orv_data VALUES(%1)").arg(marks).toUtf8().constData(), -1, &ins, nullptr);
-        for (int r = 0; r < count; ++r) {
-            sqlite3_bind_double(ins, 1, start + r / 1440.0);
-            for (int i = 1; i <= kFloatFields; ++i)
-                sqlite3_bind_double(ins, i + 1, (r % 1000) * 0.125 + i);
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        fillTrendTable(path, QStringLiteral("LogDate"), count, [start](qint64 r) { return start + r / 1440.0; });
         return path;
     }
 };

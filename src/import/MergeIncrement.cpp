@@ -27,18 +27,24 @@ bool isFile(const QString& path)
     return fi.exists() && !fi.isDir();
 }
 
-// Reads a package table whole and leaves it in the engine's own format at its place, so that a
-// damaged table is found before it replaces anything.
-void checkPackageTable(const QString& path)
+// Opens a table of the package; one that cannot be read is named, not repaired: it is a file of
+// the package, not of the vessel.
+void openPackageTable(Table& table, const QString& path)
 {
     try {
-        Table t(nullptr, QString(), path);
-        t.Open();
-        t.Close();
+        table.Open();
     } catch (const std::exception& e) {
         throw PackageTableError(QStringLiteral("The table %1 of the package cannot be read: %2")
                                     .arg(QFileInfo(path).fileName(), ErrorMessage(e)));
     }
+}
+
+// Reads a package table whole and leaves it in the engine's own format at its place, so that a
+// damaged table is found before it replaces anything.
+void checkPackageTable(const QString& path)
+{
+    Table t(nullptr, QString(), path);
+    openPackageTable(t, path);
 }
 
 // Puts a package table in the accumulated table's place. The accumulated table is closed first;
@@ -135,14 +141,9 @@ int MergeIncrement(DM_System& dm, const QString& FullTableFile, const QString& I
     if (!isFile(accumulatedPath))
         return replaceAccumulated(dm, incrementPath, accumulatedPath, AccumulatedTable);
 
-    // 2.2 Append what is new. The increment is a file of the package: a damaged one is named, not repaired.
+    // 2.2 Append what is new.
     IncrementTable.Close();
-    try {
-        IncrementTable.Open();
-    } catch (const std::exception& e) {
-        throw PackageTableError(QStringLiteral("The table %1 of the package cannot be read: %2")
-                                    .arg(QFileInfo(incrementPath).fileName(), ErrorMessage(e)));
-    }
+    openPackageTable(IncrementTable, incrementPath);
     int count = 0;
     try {
         dm.OpenTableWithRepair(AccumulatedTable);

@@ -36,6 +36,7 @@ TEST(DemoImport, FirstSelectionImportsTheWaitingPackages)
     sim::DemoOptions options;
     options.vessels = {QStringLiteral("Nordic Star")};
     options.end = Today();
+    options.reportDays = 5;
     sim::CreateDemoInstallation(dir.path(), options);
     const QString config = dir.path() + QLatin1String("/engine.cfg");
     AliasRegistry::instance().load(config);

@@ -21,7 +21,6 @@ namespace orv::sim {
 using store::FieldDef;
 using store::FieldDefs;
 using store::FieldType;
-using store::Record;
 
 namespace {
 
