@@ -171,11 +171,20 @@ void Frm_ImportData::Cmd_StartImportClick()
     const store::Table& vessels = m_dm.Tab_Vessels();
     const QString package = IncludeTrailingSlash(vessels.asString(fld::SourceDirName)) + vessels.asString(fld::SourceFileName);
     Monitor monitor(*this);
+    // No other package can be chosen while this one is imported (the progress lets clicks through);
+    // after a failure Browse may choose again, and Start Import stays disabled.
+    Cmd_Browse->setEnabled(false);
+    struct BrowseGuard {
+        QPushButton* button;
+        bool keepDisabled = false;
+        ~BrowseGuard() { button->setEnabled(!keepDisabled); }
+    } browse{Cmd_Browse};
     const PackageImport r = ManualImportPackage(m_dm, package, monitor, [this](int disk, QString&) {
         return XceedZip_ImportInsertDisk(disk);
     });
     if (!r.extracted)
-        return;  // Start Import stays disabled; Browse may choose again
+        return;
+    browse.keepDisabled = true;
     Grp_Status->setEnabled(true);
     for (QLabel* l : {Lbl_Reports, Lbl_LT, Lbl_ST})
         l->setEnabled(true);
@@ -183,7 +192,6 @@ void Frm_ImportData::Cmd_StartImportClick()
     Lbl_NumberOfLT->setText(QString::number(r.longTrendCount) + QStringLiteral("  records."));
     Lbl_NumberOfST->setText(QString::number(r.shortTrendCount) + QStringLiteral("  records."));
     Cmd_StartImport->setEnabled(false);
-    Cmd_Browse->setEnabled(false);
     // Cancel becomes the OK button.
     Cmd_Cancel->setText(QStringLiteral("OK"));
     disconnect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
