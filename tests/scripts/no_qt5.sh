@@ -8,5 +8,7 @@ for exe in ORV_Office orvalis; do
     echo "FAIL: $exe loads Qt 5:"; grep -i 'libQt5' <<<"$libs"; exit 1
   fi
 done
-ldd "$bin/ORV_Office" | grep -q 'libQCustomPlotQt6' || { echo "FAIL: ORV_Office does not load the Qt 6 chart library"; exit 1; }
+# Read the listing first: with pipefail, `ldd | grep -q` fails when grep stops reading early.
+office=$(ldd "$bin/ORV_Office")
+grep -q 'libQCustomPlotQt6' <<<"$office" || { echo "FAIL: ORV_Office does not load the Qt 6 chart library"; exit 1; }
 echo "Qt 6 only"
