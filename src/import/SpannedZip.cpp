@@ -1,5 +1,7 @@
 #include "import/SpannedZip.h"
 
+#include "store/FileNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,18 +90,6 @@ bool readEndRecord(const QString& path, EndRecord& end)
     return false;
 }
 
-QString findNoCase(const QString& folder, const QString& name)
-{
-    const QDir dir(folder);
-    if (dir.exists(name) && QFileInfo(dir.filePath(name)).isFile())
-        return dir.filePath(name);
-    const QString folded = name.toCaseFolded();
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (entry.toCaseFolded() == folded)
-            return dir.filePath(entry);
-    return QString();
-}
-
 class Joiner {
 public:
     Joiner(const ZipDiskRequest& request, QString& subject) : m_request(request), m_subject(subject) {}
@@ -174,7 +164,7 @@ private:
     QString findAnywhere(const QString& name) const
     {
         for (const QString& folder : m_folders)
-            if (const QString path = findNoCase(folder, name); !path.isEmpty())
+            if (const QString path = FindFileNoCase(folder, name); !path.isEmpty())
                 return path;
         return QString();
     }
@@ -198,7 +188,7 @@ private:
             if (fi.isDir()) {
                 m_folders.removeAll(fi.absoluteFilePath());
                 m_folders.prepend(fi.absoluteFilePath());
-                candidate = findNoCase(fi.absoluteFilePath(), name);
+                candidate = FindFileNoCase(fi.absoluteFilePath(), name);
             } else if (fi.isFile()) {
                 candidate = fi.absoluteFilePath();
                 m_folders.removeAll(fi.absolutePath());

@@ -37,6 +37,12 @@ QString ResolvePathNoCase(const QString& path)
     return ResolveFileNoCase(path.left(slash + 1), path.mid(slash + 1));
 }
 
+QString FindFileNoCase(const QString& dir, const QString& name)
+{
+    const QString path = ResolveFileNoCase(dir, name);
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
 bool FileExistsNoCase(const QString& path)
 {
     const QFileInfo fi(ResolvePathNoCase(path));

@@ -13,6 +13,8 @@ QString IncludeTrailingSlash(const QString& dir);
 QString ResolveFileNoCase(const QString& dir, const QString& name);
 // The same for a full path: resolves the last component in its folder.
 QString ResolvePathNoCase(const QString& path);
+// The existing file (not a folder) in `dir` named `name` without regard to case; empty when none.
+QString FindFileNoCase(const QString& dir, const QString& name);
 bool FileExistsNoCase(const QString& path);
 // Names (without folder, sorted by name) of the files in `dir` matching a wildcard mask
 // ("Voyage*.qrp", "ORV*.zip") without regard to case.

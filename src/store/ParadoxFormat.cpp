@@ -1,5 +1,7 @@
 #include "store/ParadoxFormat.h"
 
+#include "store/FileNames.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -80,15 +82,7 @@ QString damagedMessage(const QString& path, const QString& what)
 QString findCompanion(const QString& dbPath, const QString& ext)
 {
     const QFileInfo fi(dbPath);
-    const QString wanted = fi.completeBaseName() + ext;
-    const QDir dir = fi.absoluteDir();
-    if (QFileInfo::exists(dir.filePath(wanted)))
-        return dir.filePath(wanted);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names)
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
-    return {};
+    return FindFileNoCase(fi.absolutePath(), fi.completeBaseName() + ext);
 }
 
 }  // namespace orv::store::paradox
