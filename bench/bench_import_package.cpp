@@ -10,7 +10,7 @@
 #include "import/ImportData.h"
 #include "import/ZipWriter.h"
 #include "store/CsvDump.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 
 using namespace orv;
 

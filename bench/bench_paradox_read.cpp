@@ -13,7 +13,7 @@
 #include <sys/resource.h>
 
 #include "store/EngineError.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 
 #ifdef ORV_HAVE_PXLIB
 extern "C" {

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "store/EngineError.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "DemoInstallation.h"
 #include "PackageWriter.h"
-#include "shell/ErrorHandler.h"
+#include "base/ErrorHandler.h"
 
 namespace orv::cli {
 

@@ -5,7 +5,7 @@
 
 #include "import/ImportData.h"
 #include "import/Retention.h"
-#include "shell/ErrorHandler.h"
+#include "base/ErrorHandler.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
 #include "vessels/SelectVessel.h"

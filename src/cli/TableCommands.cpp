@@ -9,7 +9,7 @@
 #include "store/EngineError.h"
 #include "store/Session.h"
 #include "store/TableSource.h"
-#include "store/TableStorage.h"
+#include "store/sqlite/TableStorage.h"
 
 namespace orv::cli {
 

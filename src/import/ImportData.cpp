@@ -12,8 +12,8 @@
 #include "import/MergeIncrement.h"
 #include "import/Retention.h"
 #include "import/ZipArchive.h"
-#include "shell/ErrorHandler.h"
-#include "shell/Prompts.h"
+#include "base/ErrorHandler.h"
+#include "base/Prompts.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
 

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "shell/ErrorHandler.h"
+#include "base/ErrorHandler.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
 #include "store/FilterParser.h"

@@ -8,8 +8,8 @@
 
 #include "import/ImportData.h"
 #include "import/MergeIncrement.h"
-#include "shell/Prompts.h"
-#include "shell/WaitCursor.h"
+#include "base/Prompts.h"
+#include "base/WaitCursor.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
 #include "store/FormatSettings.h"

@@ -5,9 +5,9 @@
 // Anything else: the source's rows streamed, each value converted to the destination's field type.
 #include "store/EngineError.h"
 #include "store/FieldConvert.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 #include "store/Table.h"
-#include "store/TableImpl.h"
+#include "store/sqlite/TableCursor.h"
 
 namespace orv::store {
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "shell/ErrorHandler.h"
-#include "shell/Prompts.h"
+#include "base/ErrorHandler.h"
+#include "base/Prompts.h"
 #include "store/EngineError.h"
 #include "store/FileNames.h"
 

@@ -3,7 +3,7 @@
 #include "store/EngineError.h"
 #include "store/FieldConvert.h"
 #include "store/FormatSettings.h"
-#include "store/SqliteUtil.h"
+#include "store/sqlite/SqliteUtil.h"
 
 namespace orv::store {
 

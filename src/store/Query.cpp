@@ -8,7 +8,7 @@
 #include "store/FilterParser.h"
 #include "store/Session.h"
 #include "store/Table.h"
-#include "store/TableStorage.h"
+#include "store/sqlite/TableStorage.h"
 
 namespace orv::store {
 

@@ -9,7 +9,7 @@
 
 #include "store/EngineError.h"
 #include "store/Table.h"
-#include "store/TableImpl.h"
+#include "store/sqlite/TableCursor.h"
 
 namespace orv::store {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 #include "store/Table.h"
 
 namespace orv::store {

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "shell/Prompts.h"
+#include "base/Prompts.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
 #include "store/FilterParser.h"

@@ -1,7 +1,7 @@
 #include "vessels/Options.h"
 
 #include "import/Retention.h"
-#include "shell/NumberStep.h"
+#include "base/NumberStep.h"
 #include "store/DM_System.h"
 #include "store/EngineError.h"
 

@@ -14,7 +14,7 @@
 #include "import/ImportData.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 #include "store/Table.h"
 
 namespace orv::test {

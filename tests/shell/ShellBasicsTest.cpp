@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 
 #include "QtPrinters.h"
-#include "shell/Colour.h"
-#include "shell/FileFilter.h"
+#include "base/Colour.h"
+#include "base/FileFilter.h"
 #include "shell/SingleInstance.h"
 
 using namespace orv;

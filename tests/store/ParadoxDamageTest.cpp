@@ -7,7 +7,7 @@
 
 #include "ParadoxTestSupport.h"
 #include "store/EngineError.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 
 using namespace orv::store;
 using orv::test::readBytes;

@@ -4,8 +4,8 @@
 
 #include "ParadoxTestSupport.h"
 #include "store/CsvDump.h"
-#include "store/Paradox.h"
-#include "store/ParadoxFormat.h"
+#include "store/paradox/Paradox.h"
+#include "store/paradox/ParadoxFormat.h"
 
 using namespace orv::store;
 using orv::test::readAllRecords;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestDirs.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 
 namespace orv::test {
 

@@ -9,7 +9,7 @@
 
 #include "ParadoxTestSupport.h"
 #include "store/EngineError.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 
 #ifdef ORV_HAVE_PXLIB
 extern "C" {

@@ -4,7 +4,7 @@
 #include "TableEngineFixture.h"
 #include "store/DateTime.h"
 #include "store/EngineError.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 
 using namespace orv;
 using namespace orv::store;

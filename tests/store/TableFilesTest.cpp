@@ -9,7 +9,7 @@
 #include "store/DateTime.h"
 #include "store/EngineError.h"
 #include "store/FileNames.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 
 using namespace orv;
 using namespace orv::store;

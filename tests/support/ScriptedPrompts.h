@@ -10,7 +10,7 @@
 #include <deque>
 #include <optional>
 
-#include "shell/Prompts.h"
+#include "base/Prompts.h"
 
 namespace orv::test {
 

@@ -9,7 +9,7 @@
 
 #include "PackageWriter.h"
 #include "import/ZipArchive.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 
 using namespace orv;
 

@@ -10,7 +10,7 @@
 #include "VesselCatalogue.h"
 #include "VesselTables.h"
 #include "store/EngineError.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 #include "store/Schemas.h"
 #include "store/Session.h"
 #include "store/Table.h"

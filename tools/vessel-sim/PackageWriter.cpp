@@ -12,7 +12,7 @@
 #include "import/ImportData.h"
 #include "import/ZipWriter.h"
 #include "store/EngineError.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 
 namespace orv::sim {
 

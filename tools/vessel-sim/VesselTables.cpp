@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "VesselCatalogue.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 #include "store/Schemas.h"
 
 namespace orv::sim {

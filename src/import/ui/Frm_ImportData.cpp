@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "import/ImportData.h"
-#include "shell/Prompts.h"
-#include "shell/ui/HelpRouting.h"
+#include "base/Prompts.h"
+#include "base/ui/HelpContext.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
 
@@ -97,8 +97,8 @@ Frm_ImportData::Frm_ImportData(store::DM_System& dm, ImportMonitor& mainWindow, 
     Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
     Cmd_Help = new QPushButton(QStringLiteral("&Help"));
     Cmd_Help->setObjectName(QStringLiteral("Cmd_Help"));
-    HelpRouting::attachHelpButton(Cmd_Help, help::ImportData);
-    HelpRouting::setHelpContext(this, help::ImportData);
+    HelpContext::attachButton(Cmd_Help, help::ImportData);
+    HelpContext::set(this, help::ImportData);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Cmd_StartImport);

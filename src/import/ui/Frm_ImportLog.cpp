@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "import/ImportLog.h"
-#include "shell/Prompts.h"
-#include "shell/ui/DBGrid.h"
-#include "shell/ui/HelpRouting.h"
+#include "base/Prompts.h"
+#include "base/ui/DBGrid.h"
+#include "base/ui/HelpContext.h"
 #include "store/DM_System.h"
 
 namespace orv {
@@ -32,8 +32,8 @@ Frm_ImportLog::Frm_ImportLog(store::DM_System& dm, QWidget* parent) : QDialog(pa
     Cmd_OK->setDefault(true);
     Cmd_Help = new QPushButton(QStringLiteral("&Help"));
     Cmd_Help->setObjectName(QStringLiteral("Cmd_Help"));
-    HelpRouting::attachHelpButton(Cmd_Help, help::ImportLog);
-    HelpRouting::setHelpContext(this, help::ImportLog);
+    HelpContext::attachButton(Cmd_Help, help::ImportLog);
+    HelpContext::set(this, help::ImportLog);
     Cmd_Clear = new QPushButton(QStringLiteral("&Clear Log"));
     Cmd_Clear->setObjectName(QStringLiteral("Cmd_Clear"));
     Cmd_Clear->setEnabled(dm.Tab_ImportLog().RecordCount() > 0);

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "shell/ui/HelpRouting.h"
-#include "shell/ui/ImageList.h"
+#include "base/ui/ImageList.h"
 
 namespace orv {
 
@@ -26,7 +26,7 @@ Frm_AboutBox::Frm_AboutBox(QWidget* parent) : QDialog(parent)
     // A fixed dialog border: the client area cannot be resized.
     setFixedSize(297, 227);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    HelpRouting::setHelpContext(this, help::AboutBox);
+    HelpContext::set(this, help::AboutBox);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -67,7 +67,7 @@ Frm_AboutBox::Frm_AboutBox(QWidget* parent) : QDialog(parent)
     Cmd_OK->setObjectName(QStringLiteral("Cmd_OK"));
     Cmd_OK->setDefault(true);
     Cmd_OK->setGeometry(111, 188, 75, 27);
-    HelpRouting::setHelpContext(Cmd_OK, help::AboutBox);
+    HelpContext::set(Cmd_OK, help::AboutBox);
     connect(Cmd_OK, &QPushButton::clicked, this, &QDialog::accept);
 }
 

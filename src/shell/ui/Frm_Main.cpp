@@ -20,12 +20,12 @@
 #include <QVBoxLayout>
 
 #include "shell/MainCommands.h"
-#include "shell/Prompts.h"
+#include "base/Prompts.h"
 #include "shell/VesselView.h"
-#include "shell/ui/CaptionPanel.h"
+#include "base/ui/CaptionPanel.h"
 #include "shell/ui/Frm_AboutBox.h"
 #include "shell/ui/HelpRouting.h"
-#include "shell/ui/ImageList.h"
+#include "base/ui/ImageList.h"
 #include "shell/ui/MainActions.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
@@ -138,7 +138,7 @@ Frm_Main::Frm_Main(store::DM_System& dm, QWidget* parent) : QMainWindow(parent),
     setObjectName(QStringLiteral("Frm_Main"));
     setWindowTitle(QStringLiteral("Orvalis   -   Office Version"));
     setWindowIcon(images::ProgramIcon());
-    HelpRouting::setHelpContext(this, help::MainWindow);
+    HelpContext::set(this, help::MainWindow);
     resize(1270, 974);
 
     ActionList1 = new MainActions(this);
@@ -332,11 +332,11 @@ QWidget* Frm_Main::buildReportsPanel()
     Grp_Reports = new QGroupBox(QStringLiteral("Reports available "));
     Grp_Reports->setObjectName(QStringLiteral("Grp_Reports"));
     setTitleStyle(Grp_Reports);
-    HelpRouting::setHelpContext(Grp_Reports, help::MainWindow);
+    HelpContext::set(Grp_Reports, help::MainWindow);
     auto* reports = new QVBoxLayout(Grp_Reports);
     TabControl_Reports = new QTabBar;
     TabControl_Reports->setObjectName(QStringLiteral("TabControl_Reports"));
-    HelpRouting::setHelpContext(TabControl_Reports, help::MainWindow);
+    HelpContext::set(TabControl_Reports, help::MainWindow);
     TabControl_Reports->setExpanding(false);
     for (const char* tab : kReportTabs)
         TabControl_Reports->addTab(QString::fromLatin1(tab));
@@ -405,12 +405,12 @@ QWidget* Frm_Main::buildClientArea()
     Panel_LT = new CaptionPanel(QStringLiteral("Panel_LT"), area);
     Chart_LT = new QWidget;
     Chart_LT->setObjectName(QStringLiteral("Chart_LT"));
-    HelpRouting::setHelpContext(Chart_LT, help::TrendCharts);
+    HelpContext::set(Chart_LT, help::TrendCharts);
     (new QVBoxLayout(Panel_LT))->addWidget(Chart_LT);
     Panel_LH = new CaptionPanel(QStringLiteral("Panel_LH"), area);
     Chart_LH = new QWidget;
     Chart_LH->setObjectName(QStringLiteral("Chart_LH"));
-    HelpRouting::setHelpContext(Chart_LH, help::TrendCharts);
+    HelpContext::set(Chart_LH, help::TrendCharts);
     (new QVBoxLayout(Panel_LH))->addWidget(Chart_LH);
     Panel_Preview = new CaptionPanel(QStringLiteral("Panel_Preview"), area);
     return area;

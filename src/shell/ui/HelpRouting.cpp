@@ -1,7 +1,8 @@
 #include "shell/ui/HelpRouting.h"
 
 #include "shell/HelpFile.h"
-#include "shell/Prompts.h"
+#include "base/Prompts.h"
+#include "base/ui/HelpContext.h"
 #include "shell/ui/HelpWindow.h"
 
 #include <QAbstractButton>
@@ -14,9 +15,6 @@
 namespace orv {
 
 namespace {
-
-// Marks a Help button that already shows its topic when clicked.
-constexpr const char* AttachedProperty = "helpButtonAttached";
 
 HelpRouting* g_router = nullptr;  // the application's event filter while installed
 QString g_fileName;
@@ -32,6 +30,7 @@ bool HelpRouting::install(const QString& helpFileName)
     if (!g_router) {
         g_router = new HelpRouting(qApp);
         qApp->installEventFilter(g_router);
+        HelpContext::setViewer(&HelpRouting::showContext);
     }
     return true;
 }
@@ -43,6 +42,7 @@ void HelpRouting::uninstall()
         delete g_router;
         g_router = nullptr;
     }
+    HelpContext::setViewer({});
     g_fileName.clear();
 }
 
@@ -54,40 +54,6 @@ bool HelpRouting::isInstalled()
 QString HelpRouting::helpFileName()
 {
     return g_fileName;
-}
-
-void HelpRouting::setHelpContext(QWidget* widget, int number)
-{
-    if (widget)
-        widget->setProperty(PropertyName, number);
-}
-
-void HelpRouting::attachHelpButton(QAbstractButton* button, int number)
-{
-    if (!button)
-        return;
-    setHelpContext(button, number);
-    if (button->property(AttachedProperty).toBool())
-        return;
-    button->setProperty(AttachedProperty, true);
-    QObject::connect(button, &QAbstractButton::clicked, button, [button] { showContext(helpContext(button)); });
-}
-
-int HelpRouting::helpContext(const QWidget* widget)
-{
-    return widget ? widget->property(PropertyName).toInt() : 0;
-}
-
-int HelpRouting::nearestHelpContext(const QWidget* widget)
-{
-    // The containers of a control end at its window: a dialog does not inherit its owner's number.
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (const int number = helpContext(w); number > 0)
-            return number;
-        if (w->isWindow())
-            break;
-    }
-    return 0;
 }
 
 HelpWindow* HelpRouting::window()
@@ -125,7 +91,7 @@ bool HelpRouting::showContext(int number)
 
 bool HelpRouting::showHelpFor(const QWidget* widget)
 {
-    const int number = nearestHelpContext(widget);
+    const int number = HelpContext::nearest(widget);
     return number > 0 && showContext(number);
 }
 
@@ -151,11 +117,8 @@ bool HelpRouting::eventFilter(QObject* watched, QEvent* event)
         // The Help buttons of a window that is shown: each shows its own number's topic.
         const auto buttons = watched->findChildren<QAbstractButton*>(QStringLiteral("Cmd_Help"));
         for (QAbstractButton* button : buttons) {
-            if (helpContext(button) > 0 && !button->property(AttachedProperty).toBool()) {
-                button->setProperty(AttachedProperty, true);
-                QObject::connect(button, &QAbstractButton::clicked, button,
-                                 [button] { showContext(helpContext(button)); });
-            }
+            if (const int number = HelpContext::of(button); number > 0)
+                HelpContext::attachButton(button, number);
         }
     }
     if (event->type() == QEvent::KeyPress) {

@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "shell/ui/ImageList.h"
+#include "base/ui/ImageList.h"
 
 namespace orv {
 

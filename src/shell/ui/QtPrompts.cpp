@@ -8,8 +8,8 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 
-#include "shell/Colour.h"
-#include "shell/FileFilter.h"
+#include "base/Colour.h"
+#include "base/FileFilter.h"
 #include "shell/ui/CurrentPrinter.h"
 
 namespace orv {

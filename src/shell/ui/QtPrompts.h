@@ -1,7 +1,7 @@
 // The program's prompts: Qt message boxes, input box, file, colour and printer dialogs,
 // each owned by the active window.
 #pragma once
-#include "shell/Prompts.h"
+#include "base/Prompts.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "shell/ErrorHandler.h"
+#include "base/ErrorHandler.h"
 #include "shell/SingleInstance.h"
 #include "shell/ui/Frm_Main.h"
 #include "shell/ui/QtPrompts.h"

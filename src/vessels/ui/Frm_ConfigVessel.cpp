@@ -3,9 +3,9 @@
 #include <QGridLayout>
 #include <QPushButton>
 
-#include "shell/Finally.h"
-#include "shell/ui/DBGrid.h"
-#include "shell/ui/HelpRouting.h"
+#include "base/Finally.h"
+#include "base/ui/DBGrid.h"
+#include "base/ui/HelpContext.h"
 #include "store/DM_System.h"
 
 namespace orv {
@@ -28,7 +28,7 @@ Frm_ConfigVessel::Frm_ConfigVessel(store::DM_System& dm, ConfigVesselWindow& win
     setObjectName(QStringLiteral("Frm_ConfigVessel"));
     setWindowTitle(QStringLiteral("Configurate Vessel"));
     resize(369, 274);
-    HelpRouting::setHelpContext(this, help::ConfigVessel);
+    HelpContext::set(this, help::ConfigVessel);
 
     DBGrid_ConfigVessel =
         new DBGrid(dm.Tab_Vessels(), {{store::fld::VesselName, QStringLiteral("Vessel Name")}});
@@ -38,7 +38,7 @@ Frm_ConfigVessel::Frm_ConfigVessel(store::DM_System& dm, ConfigVesselWindow& win
     Cmd_Rename = button("Cmd_Rename", QStringLiteral("&Rename"));
     Cmd_Ok = button("Cmd_Ok", QStringLiteral("&OK"));
     Cmd_Help = button("Cmd_Help", QStringLiteral("&Help"));
-    HelpRouting::attachHelpButton(Cmd_Help, help::ConfigVessel);
+    HelpContext::attachButton(Cmd_Help, help::ConfigVessel);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(DBGrid_ConfigVessel, 0, 0, 4, 1);

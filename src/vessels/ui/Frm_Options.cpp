@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/ui/DBNumberField.h"
-#include "shell/ui/HelpRouting.h"
+#include "base/ui/DBNumberField.h"
+#include "base/ui/HelpContext.h"
 #include "store/DM_System.h"
 #include "vessels/Options.h"
 
@@ -85,8 +85,8 @@ Frm_Options::Frm_Options(store::DM_System& dm, QWidget* parent) : QDialog(parent
     Cmd_OK->setDefault(true);
     Cmd_Help = new QPushButton(QStringLiteral("&Help"));
     Cmd_Help->setObjectName(QStringLiteral("Cmd_Help"));
-    HelpRouting::attachHelpButton(Cmd_Help, help::Options);
-    HelpRouting::setHelpContext(this, help::Options);
+    HelpContext::attachButton(Cmd_Help, help::Options);
+    HelpContext::set(this, help::Options);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Cmd_OK);

@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/Finally.h"
-#include "shell/ui/DBGrid.h"
-#include "shell/ui/HelpRouting.h"
+#include "base/Finally.h"
+#include "base/ui/DBGrid.h"
+#include "base/ui/HelpContext.h"
 #include "store/DM_System.h"
 #include "vessels/SelectVessel.h"
 
@@ -28,8 +28,8 @@ Frm_SelectVessel::Frm_SelectVessel(store::DM_System& dm, VesselWindow& window, Q
     Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
     Cmd_Help = new QPushButton(QStringLiteral("&Help"));
     Cmd_Help->setObjectName(QStringLiteral("Cmd_Help"));
-    HelpRouting::attachHelpButton(Cmd_Help, help::SelectVessel);
-    HelpRouting::setHelpContext(this, help::SelectVessel);
+    HelpContext::attachButton(Cmd_Help, help::SelectVessel);
+    HelpContext::set(this, help::SelectVessel);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -16,7 +16,7 @@
 #include "import/ImportLog.h"
 #include "import/ui/Frm_ImportData.h"
 #include "import/ui/Frm_ImportLog.h"
-#include "shell/ui/DBGrid.h"
+#include "base/ui/DBGrid.h"
 #include "shell/ui/Frm_Main.h"
 #include "shell/ui/MainActions.h"
 #include "store/Schemas.h"

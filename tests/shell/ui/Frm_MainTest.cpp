@@ -14,7 +14,7 @@
 #include "QtPrinters.h"
 #include "ScriptedPrompts.h"
 #include "TestInstallation.h"
-#include "shell/ui/CaptionPanel.h"
+#include "base/ui/CaptionPanel.h"
 #include "shell/ui/Frm_Main.h"
 #include "shell/ui/MainActions.h"
 #include "store/DM_System.h"

@@ -3,7 +3,7 @@
 // errors, and a help window that survives the modal dialog it was opened from.
 #include <gtest/gtest.h>
 
-#include "shell/Prompts.h"
+#include "base/Prompts.h"
 #include "shell/ui/HelpRouting.h"
 #include "shell/ui/HelpWindow.h"
 
@@ -82,10 +82,10 @@ protected:
 TEST_F(HelpWindowTest, F1OpensTheTopicOfTheNearestContextNumber)
 {
     QWidget form;
-    HelpRouting::setHelpContext(&form, help::MainWindow);
+    HelpContext::set(&form, help::MainWindow);
     auto* panel = new QWidget(&form);
     auto* group = new QGroupBox(QStringLiteral("Vessels"), panel);
-    HelpRouting::setHelpContext(group, help::SelectVessel);
+    HelpContext::set(group, help::SelectVessel);
     auto* inGroup = new QLineEdit(group);
     auto* besideGroup = new QLineEdit(panel);
     (new QVBoxLayout(group))->addWidget(inGroup);
@@ -116,13 +116,13 @@ TEST_F(HelpWindowTest, F1OpensTheTopicOfTheNearestContextNumber)
     // A dialog's Help button shows its number's topic: attached by hand, or found by its name
     // "Cmd_Help" when its window is shown.
     QPushButton helpButton;
-    HelpRouting::attachHelpButton(&helpButton, help::Options);
+    HelpContext::attachButton(&helpButton, help::Options);
     helpButton.click();
     EXPECT_EQ(window->currentTopic(), QStringLiteral("/Options.htm"));
     QDialog importLog;
     auto* cmdHelp = new QPushButton(QStringLiteral("&Help"), &importLog);
     cmdHelp->setObjectName(QStringLiteral("Cmd_Help"));
-    HelpRouting::setHelpContext(cmdHelp, help::ImportLog);
+    HelpContext::set(cmdHelp, help::ImportLog);
     importLog.show();
     importLog.hide();
     importLog.show();  // shown again: still one connection
@@ -244,7 +244,7 @@ TEST_F(HelpWindowTest, HelpOpenedFromAModalDialogOutlivesIt)
     owner.show();
     auto* dialog = new QDialog(&owner);
     dialog->setWindowModality(Qt::ApplicationModal);
-    HelpRouting::setHelpContext(dialog, help::SelectVessel);
+    HelpContext::set(dialog, help::SelectVessel);
     auto* edit = new QLineEdit(dialog);
     dialog->show();
     ASSERT_EQ(QApplication::activeModalWidget(), dialog);

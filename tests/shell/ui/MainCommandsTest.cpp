@@ -27,7 +27,7 @@
 #include "shell/ui/HelpRouting.h"
 #include "shell/ui/HelpWindow.h"
 #include "shell/ui/MainActions.h"
-#include "shell/ui/DBGrid.h"
+#include "base/ui/DBGrid.h"
 #include "store/DM_System.h"
 #include "store/FormatSettings.h"
 #include "vessels/ui/Frm_ConfigVessel.h"
@@ -250,8 +250,8 @@ TEST_F(MainCommandsTest, AboutBoxPrinterSelectionAndExit)
         EXPECT_FALSE(box->Comments->text().isEmpty());
         EXPECT_EQ(box->ProgramIcon->size(), QSize(73, 65));
         EXPECT_EQ(box->Cmd_OK->text(), "&OK");
-        EXPECT_EQ(HelpRouting::nearestHelpContext(box->Cmd_OK), 101);
-        EXPECT_EQ(HelpRouting::nearestHelpContext(box->Comments), 101);
+        EXPECT_EQ(HelpContext::nearest(box->Cmd_OK), 101);
+        EXPECT_EQ(HelpContext::nearest(box->Comments), 101);
         box->Cmd_OK->click();
     });
     main->ActionList1->Action_About->trigger();

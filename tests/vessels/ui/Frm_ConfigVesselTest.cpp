@@ -9,7 +9,7 @@
 #include "RecordingVesselWindow.h"
 #include "ScriptedPrompts.h"
 #include "TestInstallation.h"
-#include "shell/ui/DBGrid.h"
+#include "base/ui/DBGrid.h"
 #include "store/DM_System.h"
 #include "vessels/ui/Frm_ConfigVessel.h"
 

@@ -10,7 +10,7 @@
 
 #include "ScriptedPrompts.h"
 #include "TestInstallation.h"
-#include "shell/ui/DBNumberField.h"
+#include "base/ui/DBNumberField.h"
 #include "store/DM_System.h"
 #include "store/Schemas.h"
 #include "vessels/ui/Frm_Options.h"

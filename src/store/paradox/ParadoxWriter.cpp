@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "store/EngineError.h"
-#include "store/Paradox.h"
-#include "store/ParadoxCodePage.h"
-#include "store/ParadoxFormat.h"
+#include "store/paradox/Paradox.h"
+#include "store/paradox/ParadoxCodePage.h"
+#include "store/paradox/ParadoxFormat.h"
 
 namespace orv::store {
 

@@ -1,4 +1,4 @@
-#include "store/ParadoxFormat.h"
+#include "store/paradox/ParadoxFormat.h"
 
 #include "store/FileNames.h"
 

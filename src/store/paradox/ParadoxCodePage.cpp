@@ -1,4 +1,4 @@
-#include "store/ParadoxCodePage.h"
+#include "store/paradox/ParadoxCodePage.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "store/TableStorage.h"
+#include "store/sqlite/TableStorage.h"
 
 #include <utility>
 #include <QDir>
@@ -16,7 +16,7 @@
 
 #include "store/EngineError.h"
 #include "store/FieldConvert.h"
-#include "store/Paradox.h"
+#include "store/paradox/Paradox.h"
 
 namespace orv::store {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <QTableView>
 
-#include "shell/TableGridModel.h"
+#include "base/TableGridModel.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "shell/TableGridModel.h"
+#include "base/TableGridModel.h"
 
 #include "store/FormatSettings.h"
 #include "store/Table.h"

@@ -1,6 +1,6 @@
-#include "shell/ui/DBNumberField.h"
+#include "base/ui/DBNumberField.h"
 
-#include "shell/NumberStep.h"
+#include "base/NumberStep.h"
 #include "store/Table.h"
 
 namespace orv {

@@ -1,4 +1,4 @@
-// The cursor behind a Table: its storage, filter, position and edit buffer. Shared with the engine's
+// The SQLite cursor behind a Table: its storage, filter, position and edit buffer. Shared with the engine's
 // bulk operations (Query, BatchMove) and the session.
 //
 // Position: the current record (its values and rowid) and, when known, its index among the visible
@@ -14,7 +14,7 @@
 
 #include "store/FilterParser.h"
 #include "store/Table.h"
-#include "store/TableStorage.h"
+#include "store/sqlite/TableStorage.h"
 
 namespace orv::store {
 

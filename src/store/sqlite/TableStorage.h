@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "store/FieldDef.h"
-#include "store/SqliteUtil.h"
+#include "store/sqlite/SqliteUtil.h"
 
 namespace orv::store {
 

@@ -1,4 +1,4 @@
-#include "store/SqliteUtil.h"
+#include "store/sqlite/SqliteUtil.h"
 
 #include <QByteArray>
 

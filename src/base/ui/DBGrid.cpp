@@ -1,4 +1,4 @@
-#include "shell/ui/DBGrid.h"
+#include "base/ui/DBGrid.h"
 
 #include <QHeaderView>
 

@@ -1,4 +1,4 @@
-#include "shell/ui/ImageList.h"
+#include "base/ui/ImageList.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "shell/ui/CaptionPanel.h"
+#include "base/ui/CaptionPanel.h"
 
 #include <QPainter>
 

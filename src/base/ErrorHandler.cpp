@@ -1,6 +1,6 @@
-#include "shell/ErrorHandler.h"
+#include "base/ErrorHandler.h"
 
-#include "shell/Prompts.h"
+#include "base/Prompts.h"
 #include "store/EngineError.h"
 
 namespace orv {

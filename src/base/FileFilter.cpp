@@ -1,4 +1,4 @@
-#include "shell/FileFilter.h"
+#include "base/FileFilter.h"
 
 #include <QRegularExpression>
 #include <QStringList>
