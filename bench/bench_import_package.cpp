@@ -7,7 +7,8 @@
 #include <cmath>
 
 #include "BenchInstallation.h"
-#include "import/ImportData.h"
+#include "import/AutoImport.h"
+#include "import/PackageImport.h"
 #include "import/ZipWriter.h"
 #include "store/CsvDump.h"
 #include "store/paradox/Paradox.h"

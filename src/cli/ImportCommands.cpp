@@ -3,7 +3,8 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "import/ImportData.h"
+#include "import/AutoImport.h"
+#include "import/PackageImport.h"
 #include "import/Retention.h"
 #include "base/ErrorHandler.h"
 #include "store/DM_System.h"

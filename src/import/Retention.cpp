@@ -6,7 +6,7 @@
 #include <QList>
 #include <utility>
 
-#include "import/ImportData.h"
+#include "store/FileStamps.h"
 #include "import/MergeIncrement.h"
 #include "base/Prompts.h"
 #include "base/WaitCursor.h"

@@ -56,4 +56,15 @@ QStringList ListFilesNoCase(const QString& dir, const QString& mask)
     return d.entryList(QStringList{mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+QString StripFileNameChars(const QString& text, bool keepBlanks)
+{
+    static const QString removed = QStringLiteral("\\/:*?\"><|");
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!removed.contains(c) && !(c == QLatin1Char(' ') && !keepBlanks))
+            out += c;
+    return out;
+}
+
 }  // namespace orv

@@ -20,4 +20,11 @@ bool FileExistsNoCase(const QString& path);
 // ("Voyage*.qrp", "ORV*.zip") without regard to case.
 QStringList ListFilesNoCase(const QString& dir, const QString& mask);
 
+// The text without the characters a file name cannot hold, \ / : * ? " > < |, and without blanks
+// unless `keepBlanks` ("M/V Nord Star" -> "MVNordStar", kept: "MV Nord Star"). Package masks use it
+// without blanks, vessel folder names with them.
+QString StripFileNameChars(const QString& text, bool keepBlanks = false);
+// The folder name of a vessel: its name with blanks kept.
+inline QString VesselFolderName(const QString& vesselName) { return StripFileNameChars(vesselName, true); }
+
 }  // namespace orv

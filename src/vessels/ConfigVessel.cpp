@@ -8,7 +8,7 @@
 #include "store/DM_System.h"
 #include "store/FileNames.h"
 #include "store/FilterParser.h"
-#include "vessels/VesselFolder.h"
+#include "store/FileNames.h"
 
 namespace orv {
 
@@ -108,7 +108,7 @@ void DeleteFolderFiles(const QString& folder)
             QFile::remove(entry.filePath());
 }
 
-ConfigVessel::ConfigVessel(DM_System& dm, ConfigVesselWindow& window) : m_dm(dm), m_window(window) {}
+ConfigVessel::ConfigVessel(DM_System& dm, VesselWindow& window) : m_dm(dm), m_window(window) {}
 
 bool ConfigVessel::HasVessels() const
 {

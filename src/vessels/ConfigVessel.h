@@ -37,16 +37,6 @@ QString UnableToMoveVesselFolder(const QString& oldFolder);
 // The warning for a name that gives no folder of its own inside the "Vessels" folder.
 QString VesselNameGivesNoFolder(const QString& vesselName);
 
-// The main window as the configuration dialog drives it, besides the vessel switch.
-class ConfigVesselWindow : public VesselWindow {
-public:
-    // `Action_SelectVesselExecute`: the vessel selection, whose dialog opens on top.
-    virtual void SelectVessel() = 0;
-    // No vessel left: `Action_ImportNewVesselData` disabled, `RefreshVesselView`, then status bar
-    // panel 2 "N/A".
-    virtual void ClearVesselView() = 0;
-};
-
 // ProgramDatabaseDir + "Vessels/".
 QString VesselsFolder(const store::DM_System& dm);
 // The folder a vessel name gives: VesselsFolder + `VesselFolderName`, without trailing "/".
@@ -71,7 +61,7 @@ void DeleteFolderFiles(const QString& folder);
 // The commands of the configuration dialog, on the current record of Tab_Vessels.
 class ConfigVessel {
 public:
-    ConfigVessel(store::DM_System& dm, ConfigVesselWindow& window);
+    ConfigVessel(store::DM_System& dm, VesselWindow& window);
 
     // Delete and Rename need a record: true while Tab_Vessels holds one.
     bool HasVessels() const;
@@ -107,7 +97,7 @@ private:
     void clearVesselView();
 
     store::DM_System& m_dm;
-    ConfigVesselWindow& m_window;
+    VesselWindow& m_window;
     bool m_closeRequested = false;
 };
 

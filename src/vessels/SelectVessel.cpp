@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "import/AutoImport.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
 
@@ -41,7 +42,7 @@ void SwitchToSelectedVessel(DM_System& dm, VesselWindow& window)
     if (dm.Tab_Vessels().asBoolean(fld::AutoImport)) {
         window.SetImportProgressVisible(true);
         s.AutoImportCount = 0;
-        AutoImportPackages(dm, window);
+        AutoImportPackages(dm, window.importMonitor());
         window.SetImportProgressVisible(false);
     }
     // 9.

@@ -3,8 +3,8 @@
 #pragma once
 #include <QString>
 
-#include "import/ImportData.h"
 #include "store/EngineError.h"
+#include "vessels/VesselWindow.h"
 
 namespace orv::store {
 class DM_System;
@@ -22,23 +22,6 @@ public:
 };
 // Throws VesselFolderMissingError unless `folder` is an existing directory.
 void CheckVesselFolder(const QString& folder);
-
-// The main window as the switch drives it; also what the automatic import reports to
-// (Lbl_Status, ProgressBar_Import, RefreshVesselView).
-class VesselWindow : public ImportMonitor {
-public:
-    // Panel_Reports shown, Panel_LT and Panel_LH hidden, Panel_Preview shown; the import and
-    // import log actions enabled.
-    virtual void ShowVesselPanels() = 0;
-    // Points the report list at the folder (a full path without trailing "/") and selects the
-    // "Voyage" tab; throws VesselFolderMissingError for a missing folder.
-    virtual void ShowReportFolder(const QString& folder) = 0;
-    // ProgressBar_Import and Lbl_Status, shown only while the automatic import runs.
-    virtual void SetImportProgressVisible(bool visible) = 0;
-    // When the report list holds a file: selects the first, runs the list's click handler and
-    // previews it once more.
-    virtual void PreviewFirstReport() = 0;
-};
 
 // True when Tab_Vessels holds no record.
 bool VesselRegistryEmpty(store::DM_System& dm);

@@ -16,7 +16,7 @@ using namespace orv::store;
 
 namespace {
 
-class SwitchWindow : public VesselWindow {
+class SwitchWindow : public VesselWindow, public ImportMonitor {
 public:
     QStringList statuses;
     int refreshes = 0;
@@ -24,7 +24,10 @@ public:
     void ShowReportFolder(const QString& folder) override { CheckVesselFolder(folder); }
     void RefreshVesselView() override { ++refreshes; }
     void SetImportProgressVisible(bool) override {}
+    ImportMonitor& importMonitor() override { return *this; }
     void PreviewFirstReport() override {}
+    void SelectVessel() override {}
+    void ClearVesselView() override {}
     void SetImportStatus(const QString& text) override { statuses << text; }
 };
 

@@ -11,7 +11,9 @@
 
 #include "ScriptedPrompts.h"
 #include "TestInstallation.h"
-#include "import/ImportData.h"
+#include "import/AutoImport.h"
+#include "import/PackageImport.h"
+#include "store/FileStamps.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
 #include "store/paradox/Paradox.h"

@@ -2,11 +2,12 @@
 #pragma once
 #include <QStringList>
 
-#include "vessels/ConfigVessel.h"
+#include "import/ImportMonitor.h"
+#include "vessels/SelectVessel.h"
 
 namespace orv::test {
 
-class RecordingVesselWindow : public ConfigVesselWindow {
+class RecordingVesselWindow : public VesselWindow, public ImportMonitor {
 public:
     // "panels", "folder <path>", "refresh", "progress on/off", "preview", "select", "clear"
     QStringList calls;
@@ -21,6 +22,7 @@ public:
     {
         calls << (visible ? QStringLiteral("progress on") : QStringLiteral("progress off"));
     }
+    ImportMonitor& importMonitor() override { return *this; }
     void PreviewFirstReport() override { calls << QStringLiteral("preview"); }
     void SelectVessel() override { calls << QStringLiteral("select"); }
     void ClearVesselView() override { calls << QStringLiteral("clear"); }

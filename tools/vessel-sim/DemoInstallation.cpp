@@ -14,7 +14,7 @@
 #include "store/Schemas.h"
 #include "store/Session.h"
 #include "store/Table.h"
-#include "vessels/VesselFolder.h"
+#include "store/FileNames.h"
 
 namespace orv::sim {
 

@@ -9,7 +9,7 @@
 
 #include "ShipReports.h"
 #include "VesselTables.h"
-#include "import/ImportData.h"
+#include "store/FileNames.h"
 #include "import/ZipWriter.h"
 #include "store/EngineError.h"
 #include "store/paradox/Paradox.h"

@@ -11,7 +11,7 @@
 #include "ReportCanvas.h"
 #include "VesselCatalogue.h"
 #include "store/EngineError.h"
-#include "vessels/VesselFolder.h"
+#include "store/FileNames.h"
 
 namespace orv::sim {
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "import/ImportData.h"
+#include "import/PackageImport.h"
 #include "base/Prompts.h"
 #include "base/ui/HelpContext.h"
 #include "store/DM_System.h"
@@ -19,6 +19,18 @@
 namespace orv {
 
 namespace fld = store::fld;
+
+namespace {
+
+// The request for a disk of a spanned archive; `drive` is where the archive lies.
+QString DiskPromptText(int diskNumber, const QString& drive)
+{
+    if (diskNumber != 0)
+        return QStringLiteral("Please insert disk number ") + QString::number(diskNumber) + QStringLiteral(" into ") + drive;
+    return QStringLiteral("Please insert the last disk of the spanned disk set into ") + drive;
+}
+
+}  // namespace
 
 // Status texts to the dialog's label and the main window's; progress to the dialog's bar.
 class Frm_ImportData::Monitor : public ImportMonitor {

@@ -29,8 +29,9 @@
 #include "shell/ui/MainActions.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
-#include "vessels/ui/Frm_ConfigVessel.h"
-#include "vessels/ui/Frm_SelectVessel.h"
+#include "import/ui/ImportCommands.h"
+#include "vessels/SelectVessel.h"
+#include "vessels/ui/VesselCommands.h"
 
 namespace orv {
 
@@ -164,16 +165,11 @@ void Frm_Main::connectActions()
 {
     const MainActions& a = *ActionList1;
     const QList<QPair<QAction*, void (Frm_Main::*)()>> handlers = {
-        {a.Action_ImportNewVesselData, &Frm_Main::Action_ImportNewVesselDataExecute},
         {a.Action_SetupLT, &Frm_Main::Action_SetupLTExecute},
-        {a.Action_SelectVessel, &Frm_Main::Action_SelectVesselExecute},
         {a.Action_SetupLH, &Frm_Main::Action_SetupLHExecute},
         {a.Action_PrintLH, &Frm_Main::Action_PrintLHExecute},
         {a.Action_PrintLT, &Frm_Main::Action_PrintLTExecute},
-        {a.Action_ImportLog, &Frm_Main::Action_ImportLogExecute},
         {a.Action_Exit, &Frm_Main::Action_ExitExecute},
-        {a.Action_ConfigVessel, &Frm_Main::Action_ConfigVesselExecute},
-        {a.Action_Option, &Frm_Main::Action_OptionExecute},
         {a.Action_Content, &Frm_Main::Action_ContentExecute},
         {a.Action_Index, &Frm_Main::Action_IndexExecute},
         {a.Action_Search, &Frm_Main::Action_SearchExecute},
@@ -183,6 +179,9 @@ void Frm_Main::connectActions()
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);
+    // The units' commands.
+    WireVesselCommands({a.Action_SelectVessel, a.Action_ConfigVessel, a.Action_Option}, m_dm, *this, this);
+    WireImportCommands({a.Action_ImportNewVesselData, a.Action_ImportLog}, m_dm, *this, this);
 }
 
 void Frm_Main::buildMainMenu()
@@ -481,23 +480,7 @@ void Frm_Main::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void Frm_Main::Action_SelectVesselExecute()
-{
-    if (VesselRegistryEmpty(m_dm)) {
-        Prompts::instance().message(kNoVesselsMessage);
-        Frm_ConfigVessel dialog(m_dm, *this, this);
-        dialog.exec();
-        return;
-    }
-    Frm_SelectVessel dialog(m_dm, *this, this);
-    dialog.exec();
-}
-
-void Frm_Main::Action_ConfigVesselExecute()
-{
-    Frm_ConfigVessel dialog(m_dm, *this, this);
-    dialog.exec();
-}
+void Frm_Main::Action_SelectVesselExecute() { SelectVesselCommand(m_dm, *this, this); }
 
 // The chosen printer becomes the current printer (CurrentPrinter) for every print and export.
 void Frm_Main::Action_PrinterDialogExecute() { Prompts::instance().choosePrinter(); }

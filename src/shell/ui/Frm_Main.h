@@ -6,7 +6,8 @@
 #include <QMainWindow>
 #include <QString>
 
-#include "vessels/ConfigVessel.h"
+#include "import/ImportMonitor.h"
+#include "vessels/VesselWindow.h"
 
 class QGroupBox;
 class QLabel;
@@ -26,7 +27,7 @@ namespace orv {
 class CaptionPanel;
 class MainActions;
 
-class Frm_Main : public QMainWindow, public ConfigVesselWindow {
+class Frm_Main : public QMainWindow, public VesselWindow, public ImportMonitor {
     Q_OBJECT
 public:
     explicit Frm_Main(store::DM_System& dm, QWidget* parent = nullptr);
@@ -38,8 +39,8 @@ public:
     void FormCreate();
     void FormActivate();
     void FormClose();
+    // The vessel unit's command (vessels/ui/VesselCommands).
     void Action_SelectVesselExecute();
-    void Action_ConfigVesselExecute();
     void Action_PrinterDialogExecute();
     void Action_ExitExecute();
     void Action_AboutExecute();
@@ -54,10 +55,6 @@ public:
     void Action_PrintLTExecute();
     void Action_PrintLHExecute();
     void Action_SetupVoyageSummaryExecute();
-    // The import unit's dialogs (Frm_MainImport.cpp): `Frm_ImportData`, `Frm_ImportLog`, `Frm_Options`.
-    void Action_ImportNewVesselDataExecute();
-    void Action_ImportLogExecute();
-    void Action_OptionExecute();
     void TabControl_ReportsChange();
     void FileLst_ReportsClick();
     void Cmd_PreviewClick();
@@ -70,12 +67,13 @@ public:
     void ShowVesselPanels() override;
     void ShowReportFolder(const QString& folder) override;
     void SetImportProgressVisible(bool visible) override;
-    void SetImportStatus(const QString& text) override;
-    void SetImportProgress(int percent) override;
+    ImportMonitor& importMonitor() override { return *this; }
     void PreviewFirstReport() override;
-    // ConfigVesselWindow.
     void SelectVessel() override;
     void ClearVesselView() override;
+    // ImportMonitor.
+    void SetImportStatus(const QString& text) override;
+    void SetImportProgress(int percent) override;
 
     // Shows a chart's pop-up menu when the chart asks for its context menu (for a chart put in
     // place of `Chart_LT` or `Chart_LH`).

@@ -22,7 +22,7 @@ QPushButton* button(const char* name, const QString& caption)
 
 }  // namespace
 
-Frm_ConfigVessel::Frm_ConfigVessel(store::DM_System& dm, ConfigVesselWindow& window, QWidget* parent)
+Frm_ConfigVessel::Frm_ConfigVessel(store::DM_System& dm, VesselWindow& window, QWidget* parent)
     : QDialog(parent), m_commands(dm, window)
 {
     setObjectName(QStringLiteral("Frm_ConfigVessel"));

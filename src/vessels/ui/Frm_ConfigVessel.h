@@ -19,7 +19,7 @@ class DBGrid;
 class Frm_ConfigVessel : public QDialog {
     Q_OBJECT
 public:
-    Frm_ConfigVessel(store::DM_System& dm, ConfigVesselWindow& window, QWidget* parent = nullptr);
+    Frm_ConfigVessel(store::DM_System& dm, VesselWindow& window, QWidget* parent = nullptr);
 
     // Handlers.
     void FormCreate();

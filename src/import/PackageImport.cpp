@@ -1,11 +1,8 @@
-#include "import/ImportData.h"
+#include "import/PackageImport.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <utility>
 
 #include "import/ImportLog.h"
@@ -13,9 +10,9 @@
 #include "import/Retention.h"
 #include "import/ZipArchive.h"
 #include "base/ErrorHandler.h"
-#include "base/Prompts.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
+#include "store/FileStamps.h"
 
 namespace orv {
 
@@ -85,7 +82,7 @@ PackageImport importOne(DM_System& dm, const QString& packagePath, ImportMonitor
     const ZipResult unzipped = zip.extract({QStringLiteral("*.*")}, dir);
     if (!zipSucceeded(unzipped)) {
         result.failureText = zip.lastErrorText();
-        Prompts::instance().message(result.failureText);
+        monitor.ShowImportFailure(result.failureText);
         monitor.SetImportStatus(kStatusUnzipFailed);
         return result;
     }
@@ -107,19 +104,6 @@ PackageImport importOne(DM_System& dm, const QString& packagePath, ImportMonitor
     monitor.SetImportStatus(result.anythingNew() ? kStatusCompleted : texts.nothingNew);
     return result;
 }
-
-// Tab_Vessels on the current vessel's record (normally it is there already).
-store::Table& currentVesselRecord(DM_System& dm)
-{
-    store::Table& vessels = dm.Tab_Vessels();
-    dm.OpenTableWithRepair(vessels);
-    const QString& name = dm.state().CurrentVesselName;
-    if (vessels.asString(fld::VesselName) != name && !vessels.FindKey({name}))
-        throw OrvError(QStringLiteral("The vessel %1 is not in the vessel list.").arg(name));
-    return vessels;
-}
-
-constexpr int kStampYearBase = 1980;
 
 }  // namespace
 
@@ -147,63 +131,6 @@ void DeleteInterruptedWork(const QString& vesselDir)
         QFile::remove(folder.filePath(name));
 }
 
-QString StripFileNameChars(const QString& text)
-{
-    QString out = text;
-    for (const QChar c : QStringLiteral(" \\/:*?\"><|"))
-        out.remove(c);
-    return out;
-}
-
-uint32_t FileTimeStamp(const QString& path)
-{
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        return 0;
-    const QDateTime t = fi.lastModified().toLocalTime();
-    const QDate d = t.date();
-    const QTime tm = t.time();
-    if (d.year() < kStampYearBase || d.year() > kStampYearBase + 127)
-        return 0;
-    const uint32_t date = uint32_t(d.year() - kStampYearBase) << 9 | uint32_t(d.month()) << 5 | uint32_t(d.day());
-    const uint32_t time = uint32_t(tm.hour()) << 11 | uint32_t(tm.minute()) << 5 | uint32_t(tm.second() / 2);
-    return date << 16 | time;
-}
-
-TDateTime FileStampToDateTime(uint32_t stamp)
-{
-    if (stamp == 0)
-        return 0;
-    const uint32_t date = stamp >> 16;
-    const uint32_t time = stamp & 0xFFFF;
-    TDateTime d = 0, t = 0;
-    if (!TryEncodeDate(int(date >> 9) + kStampYearBase, int(date >> 5 & 15), int(date & 31), d) ||
-        !TryEncodeTime(int(time >> 11), int(time >> 5 & 63), int(time & 31) * 2, 0, t))
-        return 0;
-    return d + t;
-}
-
-TDateTime FileStampDateTime(const QString& path) { return FileStampToDateTime(FileTimeStamp(path)); }
-
-QStringList SortPackagesByDate(QStringList Names, QList<uint32_t> Stamps)
-{
-    const int n = int(std::min(Names.size(), Stamps.size()));
-    for (int pass = 0; pass < n; ++pass) {
-        int inOrder = 0;
-        for (int i = 0; i + 1 < n; ++i) {
-            if (Stamps[i] < Stamps[i + 1]) {
-                ++inOrder;
-            } else {
-                std::swap(Stamps[i], Stamps[i + 1]);
-                Names.swapItemsAt(i, i + 1);
-            }
-        }
-        if (inOrder == n - 1)
-            break;
-    }
-    return Names;
-}
-
 PackageImport ImportPackage(DM_System& dm, const QString& SourceDir, const QString& FileName, ImportMonitor& monitor)
 {
     return importOne(dm, SourceDir + FileName, monitor, automaticTexts(), {});
@@ -221,13 +148,6 @@ PackageImport ManualImportPackage(DM_System& dm, const QString& packagePath, Imp
     return result;
 }
 
-QString DiskPromptText(int diskNumber, const QString& drive)
-{
-    if (diskNumber != 0)
-        return QStringLiteral("Please insert disk number ") + QString::number(diskNumber) + QStringLiteral(" into ") + drive;
-    return QStringLiteral("Please insert the last disk of the spanned disk set into ") + drive;
-}
-
 void StorePackageChoice(DM_System& dm, const QString& packagePath)
 {
     const QFileInfo fi(packagePath);
@@ -238,56 +158,6 @@ void StorePackageChoice(DM_System& dm, const QString& packagePath)
     vessels.setAsString(fld::SourceFileName, fi.fileName());
     vessels.setAsDateTime(fld::LastImportedFile, FileStampDateTime(packagePath));
     vessels.Post();
-}
-
-int AutoImportPackages(DM_System& dm, ImportMonitor& monitor)
-{
-    store::ProgramState& s = dm.state();
-    store::Table& vessels = currentVesselRecord(dm);
-    const QString folder = vessels.asString(fld::SourceDirName);
-    const TDateTime lastImported = vessels.asDateTime(fld::LastImportedFile);  // empty: 0
-    // An empty folder means the current directory.
-    const QString dir = folder.isEmpty() ? QString() : IncludeTrailingSlash(folder);
-
-    QStringList names;
-    QList<uint32_t> stamps;
-    const QString mask = QLatin1Char('*') + StripFileNameChars(s.CurrentVesselName) + QStringLiteral("*.ZIP");
-    for (const QString& name : ListFilesNoCase(dir, mask)) {
-        const uint32_t stamp = FileTimeStamp(dir + name);
-        if (FileStampToDateTime(stamp) > lastImported) {
-            names.append(name);
-            stamps.append(stamp);
-            ++s.AutoImportCount;
-        }
-    }
-    if (names.isEmpty())
-        return 0;
-    const uint32_t newestStamp = *std::max_element(stamps.begin(), stamps.end());
-    names = SortPackagesByDate(names, stamps);
-
-    int unzipped = 0;
-    for (const QString& name : std::as_const(names))
-        if (ImportPackage(dm, dir, name, monitor).extracted)
-            ++unzipped;
-
-    if (s.AutoImportCount > 0) {
-        // Retention comes before the vessel record moves on: a run that is interrupted before the
-        // record is updated is repeated whole next time (the merge appends nothing twice).
-        ApplyRetention(dm);
-        store::Table& record = currentVesselRecord(dm);
-        const QString newest = names.last();
-        TDateTime stamp = FileStampDateTime(dir + newest);
-        if (stamp == 0)
-            stamp = FileStampToDateTime(newestStamp);
-        record.Edit();
-        record.setAsString(fld::SourceDirName, folder);
-        record.setAsString(fld::SourceFileName, newest);
-        record.setAsDateTime(fld::LastImportedFile, stamp);
-        record.Post();
-        WriteImportLog(dm, AutoImportLogText(s.AutoImportCount));
-        monitor.RefreshVesselView();
-    }
-    return unzipped;
 }
 
 }  // namespace orv

@@ -1,0 +1,104 @@
+#include "import/AutoImport.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <utility>
+
+#include "import/ImportLog.h"
+#include "import/ImportMonitor.h"
+#include "import/PackageImport.h"
+#include "import/Retention.h"
+#include "store/DM_System.h"
+#include "store/FileNames.h"
+#include "store/FileStamps.h"
+
+namespace orv {
+
+using store::DM_System;
+namespace fld = store::fld;
+
+namespace {
+
+// Tab_Vessels on the current vessel's record (normally it is there already).
+store::Table& currentVesselRecord(DM_System& dm)
+{
+    store::Table& vessels = dm.Tab_Vessels();
+    dm.OpenTableWithRepair(vessels);
+    const QString& name = dm.state().CurrentVesselName;
+    if (vessels.asString(fld::VesselName) != name && !vessels.FindKey({name}))
+        throw OrvError(QStringLiteral("The vessel %1 is not in the vessel list.").arg(name));
+    return vessels;
+}
+
+}  // namespace
+
+QStringList SortPackagesByDate(QStringList Names, QList<uint32_t> Stamps)
+{
+    const int n = int(std::min(Names.size(), Stamps.size()));
+    for (int pass = 0; pass < n; ++pass) {
+        int inOrder = 0;
+        for (int i = 0; i + 1 < n; ++i) {
+            if (Stamps[i] < Stamps[i + 1]) {
+                ++inOrder;
+            } else {
+                std::swap(Stamps[i], Stamps[i + 1]);
+                Names.swapItemsAt(i, i + 1);
+            }
+        }
+        if (inOrder == n - 1)
+            break;
+    }
+    return Names;
+}
+
+int AutoImportPackages(DM_System& dm, ImportMonitor& monitor)
+{
+    store::ProgramState& s = dm.state();
+    store::Table& vessels = currentVesselRecord(dm);
+    const QString folder = vessels.asString(fld::SourceDirName);
+    const TDateTime lastImported = vessels.asDateTime(fld::LastImportedFile);  // empty: 0
+    // An empty folder means the current directory.
+    const QString dir = folder.isEmpty() ? QString() : IncludeTrailingSlash(folder);
+
+    QStringList names;
+    QList<uint32_t> stamps;
+    const QString mask = QLatin1Char('*') + StripFileNameChars(s.CurrentVesselName) + QStringLiteral("*.ZIP");
+    for (const QString& name : ListFilesNoCase(dir, mask)) {
+        const uint32_t stamp = FileTimeStamp(dir + name);
+        if (FileStampToDateTime(stamp) > lastImported) {
+            names.append(name);
+            stamps.append(stamp);
+            ++s.AutoImportCount;
+        }
+    }
+    if (names.isEmpty())
+        return 0;
+    const uint32_t newestStamp = *std::max_element(stamps.begin(), stamps.end());
+    names = SortPackagesByDate(names, stamps);
+
+    int unzipped = 0;
+    for (const QString& name : std::as_const(names))
+        if (ImportPackage(dm, dir, name, monitor).extracted)
+            ++unzipped;
+
+    if (s.AutoImportCount > 0) {
+        // Retention comes before the vessel record moves on: a run that is interrupted before the
+        // record is updated is repeated whole next time (the merge appends nothing twice).
+        ApplyRetention(dm);
+        store::Table& record = currentVesselRecord(dm);
+        const QString newest = names.last();
+        TDateTime stamp = FileStampDateTime(dir + newest);
+        if (stamp == 0)
+            stamp = FileStampToDateTime(newestStamp);
+        record.Edit();
+        record.setAsString(fld::SourceDirName, folder);
+        record.setAsString(fld::SourceFileName, newest);
+        record.setAsDateTime(fld::LastImportedFile, stamp);
+        record.Post();
+        WriteImportLog(dm, AutoImportLogText(s.AutoImportCount));
+        monitor.RefreshVesselView();
+    }
+    return unzipped;
+}
+
+}  // namespace orv

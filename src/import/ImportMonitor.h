@@ -1,0 +1,22 @@
+// Where an import shows what it does: the main window, the manual import dialog and the
+// command-line tool implement it.
+#pragma once
+#include <QString>
+
+namespace orv {
+
+class ImportMonitor {
+public:
+    virtual ~ImportMonitor() = default;
+    // Lbl_Status.
+    virtual void SetImportStatus(const QString& text) { (void)text; }
+    // ProgressBar_Import, 0 to 100; lets pending window messages run.
+    virtual void SetImportProgress(int percent) { (void)percent; }
+    // A package that could not be unzipped: the zip adapter's text, in a plain message box unless
+    // the monitor shows it otherwise.
+    virtual void ShowImportFailure(const QString& text);
+    // Brings the main window up to date after an import.
+    virtual void RefreshVesselView() = 0;
+};
+
+}  // namespace orv

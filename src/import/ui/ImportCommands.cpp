@@ -1,0 +1,29 @@
+#include "import/ui/ImportCommands.h"
+
+#include <QAction>
+
+#include "import/ui/Frm_ImportData.h"
+#include "import/ui/Frm_ImportLog.h"
+
+namespace orv {
+
+void WireImportCommands(const ImportActions& actions, store::DM_System& dm, ImportMonitor& monitor, QWidget* parent)
+{
+    QObject::connect(actions.importNewVesselData, &QAction::triggered, parent,
+                     [&dm, &monitor, parent] { ImportNewVesselDataCommand(dm, monitor, parent); });
+    QObject::connect(actions.importLog, &QAction::triggered, parent, [&dm, parent] { ImportLogCommand(dm, parent); });
+}
+
+void ImportNewVesselDataCommand(store::DM_System& dm, ImportMonitor& monitor, QWidget* parent)
+{
+    Frm_ImportData dialog(dm, monitor, parent);
+    dialog.exec();
+}
+
+void ImportLogCommand(store::DM_System& dm, QWidget* parent)
+{
+    Frm_ImportLog dialog(dm, parent);
+    dialog.exec();
+}
+
+}  // namespace orv

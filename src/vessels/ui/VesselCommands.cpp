@@ -1,0 +1,45 @@
+#include "vessels/ui/VesselCommands.h"
+
+#include <QAction>
+
+#include "base/Prompts.h"
+#include "vessels/SelectVessel.h"
+#include "vessels/ui/Frm_ConfigVessel.h"
+#include "vessels/ui/Frm_Options.h"
+#include "vessels/ui/Frm_SelectVessel.h"
+
+namespace orv {
+
+void WireVesselCommands(const VesselActions& actions, store::DM_System& dm, VesselWindow& window, QWidget* parent)
+{
+    QObject::connect(actions.selectVessel, &QAction::triggered, parent,
+                     [&dm, &window, parent] { SelectVesselCommand(dm, window, parent); });
+    QObject::connect(actions.configVessel, &QAction::triggered, parent,
+                     [&dm, &window, parent] { ConfigVesselCommand(dm, window, parent); });
+    QObject::connect(actions.option, &QAction::triggered, parent, [&dm, parent] { OptionCommand(dm, parent); });
+}
+
+void SelectVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent)
+{
+    if (VesselRegistryEmpty(dm)) {
+        Prompts::instance().message(kNoVesselsMessage);
+        ConfigVesselCommand(dm, window, parent);
+        return;
+    }
+    Frm_SelectVessel dialog(dm, window, parent);
+    dialog.exec();
+}
+
+void ConfigVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent)
+{
+    Frm_ConfigVessel dialog(dm, window, parent);
+    dialog.exec();
+}
+
+void OptionCommand(store::DM_System& dm, QWidget* parent)
+{
+    Frm_Options dialog(dm, parent);
+    dialog.exec();
+}
+
+}  // namespace orv

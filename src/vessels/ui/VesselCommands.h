@@ -1,0 +1,31 @@
+// The vessel unit's commands of the main window: the vessel selection, the vessel configuration and
+// the options dialog, each created for the call, shown modally and destroyed when it closes.
+#pragma once
+
+class QAction;
+class QWidget;
+
+namespace orv::store {
+class DM_System;
+}
+
+namespace orv {
+
+class VesselWindow;
+
+struct VesselActions {
+    QAction* selectVessel = nullptr;  // Action_SelectVessel
+    QAction* configVessel = nullptr;  // Action_ConfigVessel
+    QAction* option = nullptr;        // Action_Option
+};
+
+// Connects the actions to their commands; `window` (the main window) follows the vessel switch.
+void WireVesselCommands(const VesselActions& actions, store::DM_System& dm, VesselWindow& window, QWidget* parent);
+
+// `Action_SelectVesselExecute`: with an empty registry the message "No vessels have been defined …"
+// and the configuration dialog, otherwise the selection dialog.
+void SelectVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent);
+void ConfigVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent);
+void OptionCommand(store::DM_System& dm, QWidget* parent);
+
+}  // namespace orv
