@@ -33,7 +33,7 @@ ToolRun orvalis(const QStringList& args)
 TEST(TableCommands, NativeTableInfoAndDump)
 {
     if (qEnvironmentVariableIsEmpty("ORV_BIN_DIR"))
-        GTEST_SKIP() << "ORV_BIN_DIR not set: the orvalis tool is not at hand";
+        ORV_SKIP("ORV_BIN_DIR not set: the orvalis tool is not at hand");
     test::TempInstallation inst;
     {
         Session session(QStringLiteral("test"));

@@ -2,6 +2,8 @@
 // the disk request for a part that is not beside the last one.
 #include <gtest/gtest.h>
 
+#include "TestDirs.h"
+
 #include "ZipTestFixtures.h"
 #include "import/ZipArchive.h"
 
@@ -24,7 +26,7 @@ protected:
     void SetUp() override
     {
         if (QStandardPaths::findExecutable("zip").isEmpty())
-            GTEST_SKIP() << "Info-ZIP zip is not installed: no spanned fixtures can be made";
+            ORV_SKIP("Info-ZIP zip is not installed: no spanned fixtures can be made");
         // Random data does not compress, so 240 KB make four parts of 64 KB.
         m_files = {{"ORVDataTab_LongTrend_Inc.DB", pseudoRandom(150000, 11)},
                    {"reports/Daily_01.QRP", pseudoRandom(90000, 12)},

@@ -7,7 +7,8 @@ bin=${ORV_BIN_DIR:?ORV_BIN_DIR not set}/orvalis
 trials=${ORV_KILL_TRIALS:-20}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*${delays:+ (kills after$delays)}"; exit 1; }
+delays=""
 
 vessel="Atlantic Dawn"
 inst="$tmp/inst"            # every run uses this path: the registry holds absolute folders
@@ -50,15 +51,22 @@ grep -q "Packages found: 10, imported: 10" "$tmp/ref.out" || fail "uninterrupted
 state > "$tmp/ref.csv"
 echo "uninterrupted import of 10 packages: ${duration} ms"
 
+# The random moments repeat with the seed (printed, and taken from ORV_KILL_SEED when set).
+seed=${ORV_KILL_SEED:-$(( $(date +%s) % 32768 ))}
+RANDOM=$seed
+echo "kill seed: $seed"
+
 kills=0
 for trial in $(seq 1 "$trials"); do
   fresh
+  delays=""
   # One or two kills at random moments of the run, then a run to the end.
   for k in $(seq 1 $(( 1 + RANDOM % 2 ))); do
     delay=$(( RANDOM % (duration + 1) ))
     "$bin" import --vessel "$vessel" > /dev/null 2>&1 &
     pid=$!
-    sleep "$(printf '0.%03d' "$delay")"
+    delays="$delays ${delay}ms"
+    sleep "$(printf '%d.%03d' $(( delay / 1000 )) $(( delay % 1000 )))"
     if kill -9 "$pid" 2> /dev/null; then kills=$((kills + 1)); fi
     wait "$pid" 2> /dev/null || true
   done

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # `orvalis table info` and `orvalis table dump` on the sample tables: exact lines and the errors.
 set -euo pipefail
+. "$(dirname "$0")/lib/skip.sh"
 bin=${ORV_BIN_DIR:?ORV_BIN_DIR not set}/orvalis
 samples=${ORV_SAMPLES_DIR:-}/paradox
 if [ ! -d "$samples" ]; then
-  echo "SKIP: Paradox samples not found (ORV_SAMPLES_DIR)"
-  exit 0
+  skip "Paradox samples not found (ORV_SAMPLES_DIR)"
 fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -17,6 +17,8 @@ QString samplesDir()
     return QDir(dir).absolutePath();
 }
 
+bool skipsFail() { return qEnvironmentVariableIsSet("CI"); }
+
 TempInstallation::TempInstallation()
 {
     if (!m_dir.isValid())

@@ -9,11 +9,22 @@ namespace orv::test {
 // $ORV_SAMPLES_DIR, or empty when it is unset or the folder is absent.
 QString samplesDir();
 
+// True when CI is set: then nothing may be skipped for a missing sample folder or tool.
+bool skipsFail();
+
+// Skips the current test with the reason, or fails it when CI is set.
+#define ORV_SKIP(reason)                                                                       \
+    do {                                                                                       \
+        if (::orv::test::skipsFail())                                                          \
+            FAIL() << "CI is set, nothing may be skipped: " << reason;                         \
+        GTEST_SKIP() << reason;                                                                \
+    } while (0)
+
 // Skips the current test with a clear message when the samples folder is absent; `dir` receives it.
 #define ORV_REQUIRE_SAMPLES(dir)                                                               \
     const QString dir = ::orv::test::samplesDir();                                             \
     if (dir.isEmpty())                                                                         \
-    GTEST_SKIP() << "sample files not found: set ORV_SAMPLES_DIR to the shared samples folder"
+    ORV_SKIP("sample files not found: set ORV_SAMPLES_DIR to the shared samples folder")
 
 // A temporary installation: a program database folder and one vessel folder, and an engine.cfg that
 // names them as the aliases "ORV Office Program" and "ORV Office Vessel". While the object lives,

@@ -1,6 +1,8 @@
 // Test entry: a QApplication (offscreen) for widget tests, a QGuiApplication otherwise,
 // so every test can use Qt's event loop, fonts and painting without a display.
 #include <gtest/gtest.h>
+
+#include <utility>
 #ifdef ORV_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -11,8 +13,16 @@ using TestApplication = QGuiApplication;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The test environment, unless the caller set it otherwise.
+    const std::pair<const char*, const char*> defaults[] = {
+        {"QT_QPA_PLATFORM", "offscreen"},
+        {"ORV_SAMPLES_DIR", ORV_TEST_SAMPLES_DIR},
+        {"ORV_BIN_DIR", ORV_TEST_BIN_DIR},
+        {"ORV_SOURCE_DIR", ORV_TEST_SOURCE_DIR},
+    };
+    for (const auto& [name, value] : defaults)
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, value);
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -1,6 +1,8 @@
 // The metafile writer: records as the report engine writes them, compared with the real sample.
 #include <gtest/gtest.h>
 
+#include "TestDirs.h"
+
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
@@ -194,7 +196,7 @@ TEST(EmfWriter, ReportPagesHaveTheShapeOfTheSample)
 {
     const EmfPage sample = samplePage();
     if (sample.records.isEmpty())
-        GTEST_SKIP() << "sample folder $ORV_SAMPLES_DIR/qrp not available";
+        ORV_SKIP("sample folder $ORV_SAMPLES_DIR/qrp not available");
 
     const ShipModel ship(11);
     const QrpFile ours = walkQrp(makeDailyReport(ship, QStringLiteral("Nordic Star"), EncodeDate(2025, 2, 10)));

@@ -1,6 +1,8 @@
 // The saved-report container: our files and the real sample walk the same chain.
 #include <gtest/gtest.h>
 
+#include "TestDirs.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -39,7 +41,7 @@ TEST(QrpWalk, ReadsTheRealSample)
 {
     const QByteArray file = readSample(QStringLiteral("audit-1page.qrp"));
     if (file.isEmpty())
-        GTEST_SKIP() << "sample folder $ORV_SAMPLES_DIR/qrp not available";
+        ORV_SKIP("sample folder $ORV_SAMPLES_DIR/qrp not available");
     ASSERT_EQ(file.size(), 66048);
     const QrpFile q = walkQrp(file);
     ASSERT_TRUE(q.error.isEmpty()) << q.error.toStdString();

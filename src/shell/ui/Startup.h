@@ -2,6 +2,7 @@
 // single-instance guard, the data module, the main window and the first vessel selection.
 #pragma once
 #include <QApplication>
+#include <functional>
 
 namespace orv {
 
@@ -14,9 +15,8 @@ public:
 };
 
 // Runs the program; returns the exit code. A second start returns 0 at once, without a window.
-// With ORV_SCREENSHOT set, the whole screen is saved into that PNG file after
-// ORV_SCREENSHOT_DELAY_MS milliseconds (default 4000) and the program ends; half-way, an open vessel
-// selection is answered with its first vessel.
-int RunOfficeProgram(OrvApplication& app);
+// `started` runs once the prompts are installed, before the data module is created (the demo
+// runner arms its screenshot there).
+int RunOfficeProgram(OrvApplication& app, const std::function<void()>& started = {});
 
 }  // namespace orv
