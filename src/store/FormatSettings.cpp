@@ -100,9 +100,10 @@ QString FormatSettings::fromQtPattern(const QString& qt)
     return out.trimmed();
 }
 
-FormatSettings FormatSettings::fromSystemLocale()
+FormatSettings FormatSettings::fromSystemLocale() { return fromLocale(QLocale::system()); }
+
+FormatSettings FormatSettings::fromLocale(const QLocale& loc)
 {
-    const QLocale loc = QLocale::system();
     FormatSettings fs;
     fs.shortDateFormat = fromQtPattern(loc.dateFormat(QLocale::ShortFormat));
     fs.longTimeFormat = fromQtPattern(loc.timeFormat(QLocale::LongFormat));

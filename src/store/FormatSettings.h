@@ -11,6 +11,8 @@
 
 #include "store/DateTime.h"
 
+class QLocale;
+
 namespace orv {
 
 struct FormatSettings {
@@ -26,6 +28,7 @@ struct FormatSettings {
     static FormatSettings english();
     // Taken from the system locale (QLocale::system()), its patterns converted to ours.
     static FormatSettings fromSystemLocale();
+    static FormatSettings fromLocale(const QLocale& locale);
     // Converts a Qt date/time pattern (M month, m minute, ...) into ours.
     static QString fromQtPattern(const QString& qtPattern);
 

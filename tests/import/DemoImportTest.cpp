@@ -1,6 +1,8 @@
 // The demo installation's packages: the first automatic import completes each vessel's data.
 #include <gtest/gtest.h>
 
+#include "TestDirs.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -38,6 +40,7 @@ TEST(DemoImport, FirstSelectionImportsTheWaitingPackages)
     QTemporaryDir dir;
     sim::DemoOptions options;
     options.vessels = {QStringLiteral("Nordic Star")};
+    test::awayFromMidnight();
     options.end = Today();
     options.reportDays = 5;
     sim::CreateDemoInstallation(dir.path(), options);
@@ -71,4 +74,17 @@ TEST(DemoImport, FirstSelectionImportsTheWaitingPackages)
     EXPECT_EQ(dm.Tab_Vessels().asString(fld::SourceFileName),
               QDir(source).entryList({"ORVNordicStar_*.zip"}, QDir::Files, QDir::Name).last());
     EXPECT_EQ(prompts.calls().size(), 0);
+
+    // Every table of the catalogue opens through its component with the fields the program reads
+    // and its key (the increments were deleted with their packages).
+    for (const TableSchema& schema : AllTableSchemas()) {
+        if (schema.readOnly)
+            continue;
+        Table& table = dm.table(schema.component);
+        dm.OpenTableWithRepair(table);
+        for (const QString& field : schema.fields)
+            EXPECT_GE(table.fieldIndex(field), 0) << schema.component.toStdString() << "." << field.toStdString();
+        if (!schema.key.isEmpty())
+            EXPECT_EQ(table.primaryKey(), schema.key) << schema.component.toStdString();
+    }
 }

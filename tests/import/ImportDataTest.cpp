@@ -111,6 +111,7 @@ TEST_F(ImportDataTest, PackagesAreImportedOldestFirstByTimeStamp)
 {
     const QList<sim::WrittenPackage> ps = write(options(3));
     // Names whose order differs from the time order: A stamped 10:00, B 09:00, C 11:00.
+    test::awayFromMidnight();
     const QDate day = QDate::currentDate().addDays(-1);
     const QStringList names{"B_MVNordStar.zip", "A_MVNordStar.zip", "C_mvnordstar.ZIP"};
     const QList<QTime> times{QTime(9, 0), QTime(10, 0), QTime(11, 0)};

@@ -78,6 +78,7 @@ TEST_F(RetentionTest, ShortTrendStatementCutsAtTheDay)
 
 TEST_F(RetentionTest, ShortTrendKeepsTheCutOffDay)
 {
+    test::awayFromMidnight();
     const TDateTime cutDay = Today() - 14;
     const QList<TDateTime> times{cutDay - 20, cutDay - 1.0 / 86400, cutDay, cutDay + 0.5, Now()};
     TestInstallation::createLoggingHistory(vesselDir, times);

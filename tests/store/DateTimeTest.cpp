@@ -1,6 +1,8 @@
 // Date-time arithmetic, the pattern engine and the reading of filter literals.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "store/DateTime.h"
 #include "store/FormatSettings.h"
 
@@ -104,9 +106,21 @@ TEST(FormatSettings, ConvertsQtPatterns)
     };
     for (auto [qt, ours] : cases)
         EXPECT_EQ(FormatSettings::fromQtPattern(QString::fromLatin1(qt)), QString::fromLatin1(ours)) << qt;
-    const FormatSettings sys = FormatSettings::fromSystemLocale();
-    EXPECT_EQ(sys.longMonthNames.size(), 12);
-    EXPECT_FALSE(sys.shortDateFormat.isEmpty());
+}
+
+// A user's locale gives the formats, names and separators the filters and texts are written with.
+TEST(FormatSettings, TakesTheLocalesFormatsNamesAndSeparators)
+{
+    const FormatSettings de = FormatSettings::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(de.shortDateFormat, QStringLiteral("dd.mm.yy"));
+    EXPECT_EQ(de.dateSeparator, QLatin1Char('.'));
+    EXPECT_EQ(de.timeSeparator, QLatin1Char(':'));
+    EXPECT_EQ(de.decimalSeparator, QLatin1Char(','));
+    EXPECT_EQ(de.longMonthNames.value(2), QStringLiteral("März"));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("dd mmmm yyyy"), EncodeDate(2011, 3, 5), de), QStringLiteral("05 März 2011"));
+    TDateTime back = 0;
+    ASSERT_TRUE(TryStrToDateTime(QStringLiteral("05.03.11"), back, de));
+    EXPECT_EQ(back, EncodeDate(2011, 3, 5));
 }
 
 TEST(StrToDateTime, ReadsWhatTheFormatsWrite)

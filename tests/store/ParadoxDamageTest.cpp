@@ -259,6 +259,9 @@ TEST(ParadoxDamage, FlippedMemoFileBytes)
     const QString path = tmp.filePath(QStringLiteral("CUSTOMER.DB"));
     writeBytes(path, readBytes(samples + QStringLiteral("/CUSTOMER.DB")));
     PatchedFile mb(tmp.filePath(QStringLiteral("CUSTOMER.MB")), readBytes(samples + QStringLiteral("/CUSTOMER.MB")));
+    // A reader that never opened the memo file would read every flip whole.
+    int errors = 0;
     for (const auto& [from, to] : {std::pair{0, 0x40}, std::pair{0x1000, 0x1200}, std::pair{0x2000, 0x2010}})
-        flipEachByte(mb, path, from, to, {0xFF}, 20, QStringLiteral("memo"));
+        errors += flipEachByte(mb, path, from, to, {0xFF}, 20, QStringLiteral("memo"));
+    EXPECT_GE(errors, 10);
 }

@@ -2,6 +2,8 @@
 // searches, editing, key violations, typed field access and several cursors on one file.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "TableEngineFixture.h"
 #include "store/DateTime.h"
 #include "store/EngineError.h"
@@ -352,6 +354,31 @@ TEST_F(TableTest, ReadOnlyTablesRefuseChanges)
     EXPECT_THROW(t->AppendRecord({QStringLiteral("Bravo")}), EngineError);
     EXPECT_THROW(t->setReadOnly(false), EngineError);  // only while closed
     EXPECT_EQ(t->RecordCount(), 1);
+}
+
+// FlushBuffers writes what was posted through to the file: another process (here a connection of
+// its own, outside the engine's shared storage) reads it; on a closed or read-only table it does
+// nothing and never fails.
+TEST_F(TableTest, FlushBuffersLeavesThePostedRecordInTheFile)
+{
+    auto t = vessels({QStringLiteral("Alpha")});
+    t->AppendRecord({QStringLiteral("Bravo")});
+    t->FlushBuffers();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(vesselFile(QStringLiteral("ORVOfficeConfigTab_Vessels.db"))).constData(),
+                              &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM orv_data", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 2);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    t->Close();
+    EXPECT_NO_THROW(t->FlushBuffers());
+    t->setReadOnly(true);
+    t->Open();
+    EXPECT_NO_THROW(t->FlushBuffers());
 }
 
 TEST_F(TableTest, SeveralCursorsOnOneFileSeeEachOthersChanges)

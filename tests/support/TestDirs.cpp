@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QTime>
 #include <stdexcept>
 
 #include "store/Session.h"
@@ -15,6 +17,13 @@ QString samplesDir()
     if (dir.isEmpty() || !QDir(dir).exists())
         return QString();
     return QDir(dir).absolutePath();
+}
+
+void awayFromMidnight()
+{
+    const QTime now = QTime::currentTime();
+    if (now.secsTo(QTime(23, 59, 59)) < 120 && now.hour() == 23)
+        QThread::sleep(std::chrono::seconds(now.secsTo(QTime(23, 59, 59)) + 2));
 }
 
 bool skipsFail() { return qEnvironmentVariableIsSet("CI"); }

@@ -9,6 +9,10 @@ namespace orv::test {
 // $ORV_SAMPLES_DIR, or empty when it is unset or the folder is absent.
 QString samplesDir();
 
+// Tests that compare their own "today" with the program's clock call this first: within two
+// minutes of midnight it waits until the day has turned, so both read the same day.
+void awayFromMidnight();
+
 // True when CI is set: then nothing may be skipped for a missing sample folder or tool.
 bool skipsFail();
 

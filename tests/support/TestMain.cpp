@@ -1,11 +1,12 @@
-// Test entry: a QApplication (offscreen) for widget tests, a QGuiApplication otherwise,
-// so every test can use Qt's event loop, fonts and painting without a display.
+// Test entry: the program's application object (offscreen) for widget tests, a QGuiApplication
+// otherwise, so every test can use Qt's event loop, fonts and painting without a display.
 #include <gtest/gtest.h>
 
 #include <utility>
 #ifdef ORV_TEST_WIDGETS
-#include <QApplication>
-using TestApplication = QApplication;
+// The program's own application object, with its default error handler.
+#include "shell/ui/Startup.h"
+using TestApplication = orv::OrvApplication;
 #else
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
