@@ -23,7 +23,7 @@ void awayFromMidnight()
 {
     const QTime now = QTime::currentTime();
     if (now.secsTo(QTime(23, 59, 59)) < 120 && now.hour() == 23)
-        QThread::sleep(std::chrono::seconds(now.secsTo(QTime(23, 59, 59)) + 2));
+        QThread::sleep(static_cast<unsigned long>(now.secsTo(QTime(23, 59, 59)) + 2));
 }
 
 bool skipsFail() { return qEnvironmentVariableIsSet("CI"); }
