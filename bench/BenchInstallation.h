@@ -56,7 +56,7 @@ struct BenchInstallation {
 private:
     void create(const QString& component, const store::FieldDefs& fields, const QStringList& key)
     {
-        store::Table t(nullptr, QString(), programDb + store::TableSchemaOf(component).fileName);
+        store::Table t(nullptr, QString(), programDb + store::tableSchemaOf(component).fileName);
         t.setFieldDefs(fields);
         t.setPrimaryKey(key);
         t.CreateTable();

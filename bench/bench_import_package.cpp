@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     store::FieldDefs fields = bench::trendFields();
     fields[0].name = store::fld::LogTime;
     qint64 n = 0;
-    store::WriteParadoxTable(incPath, fields, 1, [&](store::Record& rec) {
+    store::writeParadoxTable(incPath, fields, 1, [&](store::Record& rec) {
         if (n == kIncrement)
             return false;
         rec.resize(bench::kFloatFields + 1);

@@ -57,7 +57,7 @@ void writeTable(const QString& path)
     };
     int i = 0;
     const double start = 43831.0;  // 2020-01-01
-    WriteParadoxTable(path, benchFields(), 1, [&](Record& r) {
+    writeParadoxTable(path, benchFields(), 1, [&](Record& r) {
         if (i == kRecords)
             return false;
         r.resize(kNumberFields + 1);

@@ -4,5 +4,5 @@
 int main(int argc, char** argv)
 {
     orv::OrvApplication app(argc, argv);
-    return orv::RunOfficeProgram(app);
+    return orv::runOfficeProgram(app);
 }

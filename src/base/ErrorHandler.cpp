@@ -5,13 +5,13 @@
 
 namespace orv {
 
-QString ErrorMessage(const std::exception& e)
+QString errorMessage(const std::exception& e)
 {
     if (const auto* oe = dynamic_cast<const OrvError*>(&e))
         return oe->message();
     return QString::fromLocal8Bit(e.what());
 }
 
-void HandleException(const std::exception& e) { Prompts::instance().error(ErrorMessage(e)); }
+void handleException(const std::exception& e) { Prompts::instance().error(errorMessage(e)); }
 
 }  // namespace orv

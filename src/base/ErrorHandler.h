@@ -7,18 +7,18 @@
 namespace orv {
 
 // The text a user sees for an error: the message of our typed errors, what() of any other.
-QString ErrorMessage(const std::exception& e);
+QString errorMessage(const std::exception& e);
 // Shows the error through Prompts::error.
-void HandleException(const std::exception& e);
+void handleException(const std::exception& e);
 // Runs `f`; an error escaping it goes to the default error handler. Returns false after an error.
 template <typename F>
-bool RunHandled(F&& f)
+bool runHandled(F&& f)
 {
     try {
         f();
         return true;
     } catch (const std::exception& e) {
-        HandleException(e);
+        handleException(e);
     }
     return false;
 }

@@ -5,7 +5,7 @@
 
 namespace orv {
 
-QString ToQtFileFilter(const QString& filter)
+QString toQtFileFilter(const QString& filter)
 {
     if (!filter.contains(QLatin1Char('|')))
         return filter;

@@ -8,6 +8,6 @@ namespace orv {
 // Converts the "|" notation into Qt's; a text without "|" is taken as Qt notation already.
 // Several masks of one entry ("*.db;*.px") become blank-separated; a trailing "(...)" of the
 // name is replaced by the masks, so the dialog shows each mask once.
-QString ToQtFileFilter(const QString& filter);
+QString toQtFileFilter(const QString& filter);
 
 }  // namespace orv

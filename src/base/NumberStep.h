@@ -7,7 +7,7 @@ namespace orv {
 
 // The value after `steps` single steps (negative: down). At a range end the spinner stops, or with
 // `wraps` continues from the other end. A value outside the range first comes back to its nearer end.
-inline int StepWithinRange(int value, int steps, int minimum, int maximum, bool wraps)
+inline int stepWithinRange(int value, int steps, int minimum, int maximum, bool wraps)
 {
     value = std::clamp(value, minimum, maximum);
     const int direction = steps < 0 ? -1 : 1;

@@ -100,7 +100,7 @@ int runDemoCommand(const QStringList& args)
     try {
         return sub == QLatin1String("create") ? demoCreate(args.mid(1)) : demoPackage(args.mid(1));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "orvalis: %s\n", ErrorMessage(e).toUtf8().constData());
+        std::fprintf(stderr, "orvalis: %s\n", errorMessage(e).toUtf8().constData());
         return 1;
     }
 }

@@ -65,9 +65,9 @@ void openVessel(DM_System& dm, const QString& vessel)
     dm.Session_ORVOfficeVessel().Close();
     s.CurrentVesselName = vessels.asString(store::fld::VesselName);
     const QString target = vessels.asString(store::fld::TargetDirName);
-    CheckVesselFolder(target);
+    checkVesselFolder(target);
     dm.Session_ORVOfficeVessel().ModifyAlias(store::kVesselAlias, QStringLiteral("PATH"), target);
-    s.VesselDatabaseDir = IncludeTrailingSlash(target);
+    s.VesselDatabaseDir = includeTrailingSlash(target);
 }
 
 QString programDir()
@@ -102,8 +102,8 @@ int runImportCommand(const QStringList& args)
             return unzipped == found ? 0 : 1;
         }
         const QString package = QFileInfo(a.rest[0]).absoluteFilePath();
-        StorePackageChoice(dm, package);
-        const PackageImport r = ManualImportPackage(dm, package, monitor);
+        storePackageChoice(dm, package);
+        const PackageImport r = manualImportPackage(dm, package, monitor);
         if (!r.extracted)
             return 1;
         print(QStringLiteral("Reports: ") + QString::number(r.newReports) + QStringLiteral("  reports."));
@@ -111,7 +111,7 @@ int runImportCommand(const QStringList& args)
         print(QStringLiteral("Short Trend: ") + QString::number(r.shortTrendCount) + QStringLiteral("  records."));
         return 0;
     } catch (const std::exception& e) {
-        return fail(ErrorMessage(e));
+        return fail(errorMessage(e));
     }
 }
 
@@ -129,7 +129,7 @@ int runRetentionCommand(const QStringList& args)
         print(QStringLiteral("Retention applied to %1.").arg(a.vessel));
         return 0;
     } catch (const std::exception& e) {
-        return fail(ErrorMessage(e));
+        return fail(errorMessage(e));
     }
 }
 

@@ -58,14 +58,14 @@ int AutoImportPackages(DM_System& dm, ImportMonitor& monitor)
     const QString folder = vessels.asString(fld::SourceDirName);
     const TDateTime lastImported = vessels.asDateTime(fld::LastImportedFile);  // empty: 0
     // An empty folder means the current directory.
-    const QString dir = folder.isEmpty() ? QString() : IncludeTrailingSlash(folder);
+    const QString dir = folder.isEmpty() ? QString() : includeTrailingSlash(folder);
 
     QStringList names;
     QList<uint32_t> stamps;
     const QString mask = QLatin1Char('*') + StripFileNameChars(s.CurrentVesselName) + QStringLiteral("*.ZIP");
-    for (const QString& name : ListFilesNoCase(dir, mask)) {
-        const uint32_t stamp = FileTimeStamp(dir + name);
-        if (FileStampToDateTime(stamp) > lastImported) {
+    for (const QString& name : listFilesNoCase(dir, mask)) {
+        const uint32_t stamp = fileTimeStamp(dir + name);
+        if (fileStampToDateTime(stamp) > lastImported) {
             names.append(name);
             stamps.append(stamp);
             ++s.AutoImportCount;
@@ -87,15 +87,15 @@ int AutoImportPackages(DM_System& dm, ImportMonitor& monitor)
         ApplyRetention(dm);
         store::Table& record = currentVesselRecord(dm);
         const QString newest = names.last();
-        TDateTime stamp = FileStampDateTime(dir + newest);
+        TDateTime stamp = fileStampDateTime(dir + newest);
         if (stamp == 0)
-            stamp = FileStampToDateTime(newestStamp);
+            stamp = fileStampToDateTime(newestStamp);
         record.Edit();
         record.setAsString(fld::SourceDirName, folder);
         record.setAsString(fld::SourceFileName, newest);
         record.setAsDateTime(fld::LastImportedFile, stamp);
         record.Post();
-        WriteImportLog(dm, AutoImportLogText(s.AutoImportCount));
+        writeImportLog(dm, autoImportLogText(s.AutoImportCount));
         monitor.RefreshVesselView();
     }
     return unzipped;

@@ -7,12 +7,12 @@ namespace orv {
 
 namespace fld = store::fld;
 
-QString AutoImportLogText(int packageCount)
+QString autoImportLogText(int packageCount)
 {
     return QStringLiteral("New data from ") + QString::number(packageCount) + QStringLiteral(" zip file(s) automatically imported");
 }
 
-void WriteImportLog(store::DM_System& dm, const QString& status)
+void writeImportLog(store::DM_System& dm, const QString& status)
 {
     store::Table& log = dm.Tab_ImportLog();
     dm.OpenTableWithRepair(log);
@@ -20,12 +20,12 @@ void WriteImportLog(store::DM_System& dm, const QString& status)
     log.AppendRecord({dm.state().CurrentVesselName.left(kVesselNameSize), Now(), status.left(kImportLogStatusSize)});
 }
 
-QString ImportLogFilter(const QString& vesselName)
+QString importLogFilter(const QString& vesselName)
 {
-    return fld::VesselName + QStringLiteral(" = ") + store::QuoteFilterLiteral(vesselName);
+    return fld::VesselName + QStringLiteral(" = ") + store::quoteFilterLiteral(vesselName);
 }
 
-void ClearImportLog(store::DM_System& dm, const QString& vesselName)
+void clearImportLog(store::DM_System& dm, const QString& vesselName)
 {
     store::Table& log = dm.Tab_ImportLog();
     dm.OpenTableWithRepair(log);

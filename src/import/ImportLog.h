@@ -12,13 +12,13 @@ namespace orv {
 constexpr int kImportLogStatusSize = 50;  // longer texts are stored cut to this size
 
 // "New data from " + count + " zip file(s) automatically imported" (51 characters from 10 on).
-QString AutoImportLogText(int packageCount);
+QString autoImportLogText(int packageCount);
 // Inserts one record for the current vessel, dated now, and posts it at once.
-void WriteImportLog(store::DM_System& dm, const QString& status);
+void writeImportLog(store::DM_System& dm, const QString& status);
 // The filter of the dialog and the status bar: "VesselName = '<name>'" (quotes in the name doubled).
-QString ImportLogFilter(const QString& vesselName);
+QString importLogFilter(const QString& vesselName);
 // Deletes every record of the vessel, leaving the other vessels' records (the table's filter, if
 // on, stays as it is).
-void ClearImportLog(store::DM_System& dm, const QString& vesselName);
+void clearImportLog(store::DM_System& dm, const QString& vesselName);
 
 }  // namespace orv

@@ -35,7 +35,7 @@ void openPackageTable(Table& table, const QString& path)
         table.Open();
     } catch (const std::exception& e) {
         throw PackageTableError(QStringLiteral("The table %1 of the package cannot be read: %2")
-                                    .arg(QFileInfo(path).fileName(), ErrorMessage(e)));
+                                    .arg(QFileInfo(path).fileName(), errorMessage(e)));
     }
 }
 
@@ -73,13 +73,13 @@ QString laterThanFilter(const QString& keyField, TDateTime last)
     if (!TryStrToDateTimeLiteral(literal, read))
         throw OrvError(QStringLiteral("The key %1 of the accumulated table cannot be written as a filter literal.").arg(literal));
     if (read == last)
-        return field + QStringLiteral(" > ") + store::QuoteFilterLiteral(literal);
+        return field + QStringLiteral(" > ") + store::quoteFilterLiteral(literal);
     if (read < last) {
         literal = FormatDateTime(kLiteralPattern, read + kOneMs);
         if (!TryStrToDateTimeLiteral(literal, read) || read <= last)
             throw OrvError(QStringLiteral("The key %1 of the accumulated table cannot be written as a filter literal.").arg(literal));
     }
-    return field + QStringLiteral(" >= ") + store::QuoteFilterLiteral(literal);
+    return field + QStringLiteral(" >= ") + store::quoteFilterLiteral(literal);
 }
 
 // Appends the increment's records later than the accumulated table's last key; returns their number.
@@ -104,7 +104,7 @@ int appendLaterRecords(DM_System& dm, const QString& keyField, Table& accumulate
 
 }  // namespace
 
-const TrendDataSet& LongTrendDataSet()
+const TrendDataSet& longTrendDataSet()
 {
     static const TrendDataSet set{QStringLiteral("ORVDataTab_LongTrend.DB"), QStringLiteral("ORVDataTab_LongTrend_Inc.DB"),
                                   QStringLiteral("ORVOfficeTab_LongTrend.DB"), store::fld::LogDate,
@@ -112,7 +112,7 @@ const TrendDataSet& LongTrendDataSet()
     return set;
 }
 
-const TrendDataSet& ShortTrendDataSet()
+const TrendDataSet& shortTrendDataSet()
 {
     static const TrendDataSet set{QStringLiteral("ORVDataTab_LoggingHistory.DB"),
                                   QStringLiteral("ORVDataTab_LoggingHistory_Inc.DB"),
@@ -125,9 +125,9 @@ int MergeIncrement(DM_System& dm, const QString& FullTableFile, const QString& I
                    const QString& AccumulatedFile, const QString& KeyField, Table& AccumulatedTable, Table& IncrementTable)
 {
     const QString dir = dm.state().VesselDatabaseDir;
-    const QString fullPath = ResolveFileNoCase(dir, FullTableFile);
-    const QString incrementPath = ResolveFileNoCase(dir, IncrementFile);
-    const QString accumulatedPath = ResolveFileNoCase(dir, AccumulatedFile);
+    const QString fullPath = resolveFileNoCase(dir, FullTableFile);
+    const QString incrementPath = resolveFileNoCase(dir, IncrementFile);
+    const QString accumulatedPath = resolveFileNoCase(dir, AccumulatedFile);
 
     // 1. A full table replaces the accumulated table; the increment, if any, is left to the clean-up.
     if (isFile(fullPath))

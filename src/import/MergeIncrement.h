@@ -31,8 +31,8 @@ struct TrendDataSet {
     QString AccumulatedTable;   // data module component, "Tab_LongTrendData"
     QString IncrementTable;     // "Tab_LongTrend_Inc"
 };
-const TrendDataSet& LongTrendDataSet();
-const TrendDataSet& ShortTrendDataSet();
+const TrendDataSet& longTrendDataSet();
+const TrendDataSet& shortTrendDataSet();
 
 // A table of a package that cannot be read (damaged, or not a table at all).
 class PackageTableError : public OrvError {

@@ -25,7 +25,7 @@ namespace {
 class PackageCleanUp {
 public:
     explicit PackageCleanUp(QString dir) : m_dir(std::move(dir)) {}
-    ~PackageCleanUp() { DeletePackageTables(m_dir); }
+    ~PackageCleanUp() { deletePackageTables(m_dir); }
     PackageCleanUp(const PackageCleanUp&) = delete;
     PackageCleanUp& operator=(const PackageCleanUp&) = delete;
 
@@ -63,8 +63,8 @@ PackageImport importOne(DM_System& dm, const QString& packagePath, ImportMonitor
     // Every table of the vessel is closed: the package may replace any file of the folder.
     dm.Session_ORVOfficeVessel().Close();
     // What an interrupted import may have left is never taken for part of this package.
-    DeletePackageTables(dir);
-    DeleteInterruptedWork(dir);
+    deletePackageTables(dir);
+    deleteInterruptedWork(dir);
 
     // New reports, counted from the archive's directory.
     s.NewReportCount = 0;
@@ -72,7 +72,7 @@ PackageImport importOne(DM_System& dm, const QString& packagePath, ImportMonitor
     if (diskRequest)
         zip.setDiskRequest(diskRequest);
     zip.list(QStringLiteral("*.QRP"), [&](const ZipEntryInfo& entry) {
-        if (!FileExistsNoCase(dir + entry.fileName))
+        if (!fileExistsNoCase(dir + entry.fileName))
             ++s.NewReportCount;
     });
 
@@ -94,11 +94,11 @@ PackageImport importOne(DM_System& dm, const QString& packagePath, ImportMonitor
     // Both trend data sets, long trend first.
     monitor.SetImportProgress(0);
     try {
-        result.longTrendCount = MergeIncrement(dm, LongTrendDataSet());
-        result.shortTrendCount = MergeIncrement(dm, ShortTrendDataSet());
+        result.longTrendCount = MergeIncrement(dm, longTrendDataSet());
+        result.shortTrendCount = MergeIncrement(dm, shortTrendDataSet());
     } catch (const std::exception& e) {
         throw PackageImportError(QStringLiteral("The package %1 could not be imported: %2")
-                                     .arg(QFileInfo(packagePath).fileName(), ErrorMessage(e)));
+                                     .arg(QFileInfo(packagePath).fileName(), errorMessage(e)));
     }
     monitor.SetImportProgress(100);
     monitor.SetImportStatus(result.anythingNew() ? kStatusCompleted : texts.nothingNew);
@@ -107,7 +107,7 @@ PackageImport importOne(DM_System& dm, const QString& packagePath, ImportMonitor
 
 }  // namespace
 
-const QStringList& PackageTableFiles()
+const QStringList& packageTableFiles()
 {
     static const QStringList files{
         QStringLiteral("ORVDataTab_LongTrend.DB"),        QStringLiteral("ORVDataTab_LongTrend_Inc.DB"),
@@ -117,13 +117,13 @@ const QStringList& PackageTableFiles()
     return files;
 }
 
-void DeletePackageTables(const QString& vesselDir)
+void deletePackageTables(const QString& vesselDir)
 {
-    for (const QString& name : PackageTableFiles())
-        QFile::remove(ResolveFileNoCase(vesselDir, name));
+    for (const QString& name : packageTableFiles())
+        QFile::remove(resolveFileNoCase(vesselDir, name));
 }
 
-void DeleteInterruptedWork(const QString& vesselDir)
+void deleteInterruptedWork(const QString& vesselDir)
 {
     const QDir folder(vesselDir.isEmpty() ? QStringLiteral(".") : vesselDir);
     const QStringList masks{QStringLiteral(".orvzip-*.part"), QStringLiteral(".ORV*.tmp-*")};
@@ -136,27 +136,27 @@ PackageImport ImportPackage(DM_System& dm, const QString& SourceDir, const QStri
     return importOne(dm, SourceDir + FileName, monitor, automaticTexts(), {});
 }
 
-PackageImport ManualImportPackage(DM_System& dm, const QString& packagePath, ImportMonitor& monitor,
+PackageImport manualImportPackage(DM_System& dm, const QString& packagePath, ImportMonitor& monitor,
                                   const ZipDiskRequest& diskRequest)
 {
     const PackageImport result = importOne(dm, packagePath, monitor, manualTexts(), diskRequest);
     if (!result.extracted)
         return result;
-    WriteImportLog(dm, result.anythingNew() ? kLogManualImport : kStatusNothingNewManual);
+    writeImportLog(dm, result.anythingNew() ? kLogManualImport : kStatusNothingNewManual);
     ApplyRetention(dm);
     monitor.RefreshVesselView();
     return result;
 }
 
-void StorePackageChoice(DM_System& dm, const QString& packagePath)
+void storePackageChoice(DM_System& dm, const QString& packagePath)
 {
     const QFileInfo fi(packagePath);
     store::Table& vessels = dm.Tab_Vessels();
     dm.OpenTableWithRepair(vessels);
     vessels.Edit();
-    vessels.setAsString(fld::SourceDirName, IncludeTrailingSlash(fi.absolutePath()));
+    vessels.setAsString(fld::SourceDirName, includeTrailingSlash(fi.absolutePath()));
     vessels.setAsString(fld::SourceFileName, fi.fileName());
-    vessels.setAsDateTime(fld::LastImportedFile, FileStampDateTime(packagePath));
+    vessels.setAsDateTime(fld::LastImportedFile, fileStampDateTime(packagePath));
     vessels.Post();
 }
 

@@ -29,7 +29,7 @@ inline const QString kStatusNothingNewManual = QStringLiteral("No new data was i
 inline const QString kLogManualImport = QStringLiteral("New data manually imported.");
 
 // The package's table files deleted from the vessel folder after every import attempt.
-const QStringList& PackageTableFiles();
+const QStringList& packageTableFiles();
 
 // What the import of one package found.
 struct PackageImport {
@@ -48,10 +48,10 @@ public:
 };
 
 // Deletes the package's table files from the folder (missing files and failures are ignored).
-void DeletePackageTables(const QString& vesselDir);
+void deletePackageTables(const QString& vesselDir);
 // Deletes the temporary files that an interrupted extraction or table conversion leaves behind
 // (".orvzip-*.part", ".ORV*.tmp-*").
-void DeleteInterruptedWork(const QString& vesselDir);
+void deleteInterruptedWork(const QString& vesselDir);
 
 // Imports one package of the automatic import into the current vessel folder: counts its new
 // reports, unzips it (progress to the monitor), merges both trend data sets, and deletes the
@@ -64,11 +64,11 @@ PackageImport ImportPackage(store::DM_System& dm, const QString& SourceDir, cons
 // The manual import of one package (after the user confirmed it): the same steps with the
 // manual import's texts, the disk request for spanned archives, and afterwards one import log
 // record, the retention and the refresh (only when the package was unzipped).
-PackageImport ManualImportPackage(store::DM_System& dm, const QString& packagePath, ImportMonitor& monitor,
+PackageImport manualImportPackage(store::DM_System& dm, const QString& packagePath, ImportMonitor& monitor,
                                   const ZipDiskRequest& diskRequest = {});
 
 // Stores a chosen package as the vessel's source: `SourceDirName` (folder with trailing "/"),
 // `SourceFileName` and `LastImportedFile` (its time stamp) of the current record of Tab_Vessels.
-void StorePackageChoice(store::DM_System& dm, const QString& packagePath);
+void storePackageChoice(store::DM_System& dm, const QString& packagePath);
 
 }  // namespace orv

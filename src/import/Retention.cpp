@@ -35,7 +35,7 @@ struct FoundFile {
 
 }  // namespace
 
-QString ShortTrendRetentionSql(TDateTime now, int days)
+QString shortTrendRetentionSql(TDateTime now, int days)
 {
     const QString cutOff = FormatDateTime(QStringLiteral("dd.mm.yyyy"), now - days);
     return QStringLiteral("DELETE FROM ORVOfficeTab_LoggingHistory WHERE LogTime < '") + cutOff + QLatin1Char('\'');
@@ -57,7 +57,7 @@ void PruneReports(DM_System& dm, const QString& Type)
     for (const QString& name : names) {
         if (found.size() == kMaxPrunedReports)
             break;
-        found.append({name, FileTimeStamp(dir + name)});
+        found.append({name, fileTimeStamp(dir + name)});
     }
     const int n = int(found.size());
     if (n <= limit)
@@ -86,9 +86,9 @@ void ApplyRetention(DM_System& dm)
     if (vessel.isNull(fld::STMaxDays))
         return;  // no value: no limit
     const int days = vessel.asInteger(fld::STMaxDays);
-    if (!FileExistsNoCase(dm.state().VesselDatabaseDir + ShortTrendDataSet().AccumulatedFile))
+    if (!fileExistsNoCase(dm.state().VesselDatabaseDir + shortTrendDataSet().AccumulatedFile))
         return;
-    const QString sql = ShortTrendRetentionSql(Now(), days);
+    const QString sql = shortTrendRetentionSql(Now(), days);
     store::Table& history = dm.Tab_LoggingHistory();
     dm.OpenTableWithRepair(history);
     history.First();

@@ -23,6 +23,6 @@ void ApplyRetention(store::DM_System& dm);
 void PruneReports(store::DM_System& dm, const QString& Type);
 // The statement that deletes the short trend records dated before the day `days` days before `now`:
 // "DELETE FROM ORVOfficeTab_LoggingHistory WHERE LogTime < 'dd.mm.yyyy'".
-QString ShortTrendRetentionSql(TDateTime now, int days);
+QString shortTrendRetentionSql(TDateTime now, int days);
 
 }  // namespace orv

@@ -164,7 +164,7 @@ private:
     QString findAnywhere(const QString& name) const
     {
         for (const QString& folder : m_folders)
-            if (const QString path = FindFileNoCase(folder, name); !path.isEmpty())
+            if (const QString path = findFileNoCase(folder, name); !path.isEmpty())
                 return path;
         return QString();
     }
@@ -188,7 +188,7 @@ private:
             if (fi.isDir()) {
                 m_folders.removeAll(fi.absoluteFilePath());
                 m_folders.prepend(fi.absoluteFilePath());
-                candidate = FindFileNoCase(fi.absoluteFilePath(), name);
+                candidate = findFileNoCase(fi.absoluteFilePath(), name);
             } else if (fi.isFile()) {
                 candidate = fi.absoluteFilePath();
                 m_folders.removeAll(fi.absolutePath());

@@ -173,7 +173,7 @@ QString parseRecords(const QByteArray& records, QList<ChmObject>& objects)
 
 }  // namespace
 
-ChmContents ReadChmFile(const QString& fileName)
+ChmContents readChmFile(const QString& fileName)
 {
     ChmContents contents;
     contents.problem = headerProblem(fileName);

@@ -20,6 +20,6 @@ struct ChmContents {
     QString problem;  // why the file cannot be read; empty when it was read
 };
 
-ChmContents ReadChmFile(const QString& fileName);
+ChmContents readChmFile(const QString& fileName);
 
 }  // namespace orv

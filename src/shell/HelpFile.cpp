@@ -110,7 +110,7 @@ HelpFile::HelpFile(const QString& fileName) : m_fileName(fileName)
         throw HelpFileMissingError(QStringLiteral("The help file %1 does not exist.").arg(nativeName(fileName)));
     if (!info.isReadable())
         throw HelpFileMissingError(QStringLiteral("The help file %1 cannot be read.").arg(nativeName(fileName)));
-    ChmContents contents = ReadChmFile(fileName);
+    ChmContents contents = readChmFile(fileName);
     if (!contents.problem.isEmpty())
         throw NotAHelpFileError(QStringLiteral("The file %1 is not a compiled HTML help file (%2).")
                                     .arg(nativeName(fileName), contents.problem));

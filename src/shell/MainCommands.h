@@ -26,6 +26,6 @@ inline const QString kHelpIndexSuffix = QStringLiteral("::/About.htm>ORVIndex");
 inline const QString kHelpSearchSuffix = QStringLiteral("::/About.htm>ORVSearch");
 
 // ProgramDir + "ORV_Office.CHM".
-inline QString HelpFilePath(const QString& programDir) { return programDir + kHelpFileName; }
+inline QString helpFilePath(const QString& programDir) { return programDir + kHelpFileName; }
 
 }  // namespace orv

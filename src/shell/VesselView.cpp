@@ -33,14 +33,14 @@ private:
 // The table's file in the vessel folder, spelled as the catalogue spells it, found without regard to case.
 bool vesselFileExists(DM_System& dm, const Table& table)
 {
-    return FileExistsNoCase(dm.state().VesselDatabaseDir + store::TableSchemaOf(table.objectName()).fileName);
+    return fileExistsNoCase(dm.state().VesselDatabaseDir + store::tableSchemaOf(table.objectName()).fileName);
 }
 
 TrendAvailability availability(DM_System& dm, Table& table, const QString& timeField, const QString& pattern,
                                const QString& missingText)
 {
     TrendAvailability out;
-    out.available = VesselTableHasRecords(dm, table);
+    out.available = vesselTableHasRecords(dm, table);
     if (out.available) {
         table.First();
         out.fromText = FormatDateTime(pattern, table.asDateTime(timeField));
@@ -57,7 +57,7 @@ TrendAvailability availability(DM_System& dm, Table& table, const QString& timeF
 
 }  // namespace
 
-TrendAvailability LongTrendAvailability(DM_System& dm)
+TrendAvailability longTrendAvailability(DM_System& dm)
 {
     TrendAvailability out = availability(dm, dm.Tab_LongTrendData(), store::fld::LogDate,
                                          QStringLiteral("dd mmmm yyyy"), kNoLongTrendText);
@@ -72,7 +72,7 @@ TrendAvailability LongTrendAvailability(DM_System& dm)
     return out;
 }
 
-TrendAvailability ShortTrendAvailability(DM_System& dm)
+TrendAvailability shortTrendAvailability(DM_System& dm)
 {
     TrendAvailability out = availability(dm, dm.Tab_LoggingHistory(), store::fld::LogTime,
                                          QStringLiteral("hh:mm:ss   dd mmmm yyyy"), kNoShortTrendText);
@@ -83,7 +83,7 @@ TrendAvailability ShortTrendAvailability(DM_System& dm)
     return out;
 }
 
-bool VesselTableHasRecords(DM_System& dm, Table& table)
+bool vesselTableHasRecords(DM_System& dm, Table& table)
 {
     if (!vesselFileExists(dm, table))
         return false;
@@ -91,7 +91,7 @@ bool VesselTableHasRecords(DM_System& dm, Table& table)
     return table.RecordCount() > 0;
 }
 
-bool RefreshVoyageSummaryAvailable(DM_System& dm)
+bool refreshVoyageSummaryAvailable(DM_System& dm)
 {
     Table& table = dm.Tab_VoyageSummary();
     int count = 0;
@@ -104,12 +104,12 @@ bool RefreshVoyageSummaryAvailable(DM_System& dm)
     return count > 0;
 }
 
-QString LastImportText(DM_System& dm)
+QString lastImportText(DM_System& dm)
 {
     Table& log = dm.Tab_ImportLog();
     if (!log.active())  // its creation failed at start and was reported then
         return kNotAvailable;
-    log.setFilter(store::fld::VesselName + QStringLiteral(" = ") + store::QuoteFilterLiteral(dm.state().CurrentVesselName));
+    log.setFilter(store::fld::VesselName + QStringLiteral(" = ") + store::quoteFilterLiteral(dm.state().CurrentVesselName));
     FilterOff off(log);
     log.setFiltered(true);
     if (log.isEmpty())
@@ -118,10 +118,10 @@ QString LastImportText(DM_System& dm)
     return DateTimeToStr(log.asDateTime(store::fld::Date));
 }
 
-QStringList ReportFilesNewestFirst(const QString& dir, const QString& reportType)
+QStringList reportFilesNewestFirst(const QString& dir, const QString& reportType)
 {
     // Ascending name order as a user reads it: letters compare without regard to case.
-    QStringList names = ListFilesNoCase(dir, reportType + QStringLiteral("*.qrp"));
+    QStringList names = listFilesNoCase(dir, reportType + QStringLiteral("*.qrp"));
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;

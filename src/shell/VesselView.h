@@ -33,24 +33,24 @@ struct TrendAvailability {
 
 // Long trend: Tab_LongTrendData opened with repair; with records, its first and last LogDate as
 // "dd mmmm yyyy", and the long trend catalogue, plot settings and Tab_VarConfig opened with repair.
-TrendAvailability LongTrendAvailability(store::DM_System& dm);
+TrendAvailability longTrendAvailability(store::DM_System& dm);
 // Short trend: Tab_LoggingHistory opened with repair; with records, its first and last LogTime as
 // "hh:mm:ss   dd mmmm yyyy", and its plot settings and Tab_VarConfig opened with repair.
-TrendAvailability ShortTrendAvailability(store::DM_System& dm);
+TrendAvailability shortTrendAvailability(store::DM_System& dm);
 // Whether a vessel table's file exists in the vessel folder and the table, opened with repair,
 // holds at least one record.
-bool VesselTableHasRecords(store::DM_System& dm, store::Table& table);
+bool vesselTableHasRecords(store::DM_System& dm, store::Table& table);
 // Whether the vessel's voyage summary table holds records (opened plainly and closed again);
 // stores the answer in VoyageSummaryAvailable.
-bool RefreshVoyageSummaryAvailable(store::DM_System& dm);
+bool refreshVoyageSummaryAvailable(store::DM_System& dm);
 // Date of the newest import log record of the current vessel in the short date and long time
 // format (no time at midnight), or "N/A". The log is kept in writing order, so the newest record
 // of a vessel is its last one. The filter of Tab_ImportLog is off afterwards.
-QString LastImportText(store::DM_System& dm);
+QString lastImportText(store::DM_System& dm);
 
 // The report files of one type ("Voyage": "Voyage*.qrp", without regard to case) in `dir`,
 // newest first: the reverse of the ascending name order.
-QStringList ReportFilesNewestFirst(const QString& dir, const QString& reportType);
+QStringList reportFilesNewestFirst(const QString& dir, const QString& reportType);
 // Reverses the order of the list items.
 void ReverseReportList(QStringList& items);
 

@@ -55,7 +55,7 @@ DM_System* DM_System::instance() { return g_instance; }
 
 Table* DM_System::makeTable(const QString& component)
 {
-    const TableSchema& schema = TableSchemaOf(component);
+    const TableSchema& schema = tableSchemaOf(component);
     const bool program = schema.database == Database::Program;
     Session* session = program ? m_sessionProgram.get() : m_sessionVessel.get();
     auto table = std::make_unique<Table>(session, program ? kProgramAlias : kVesselAlias, schema.fileName);
@@ -78,7 +78,7 @@ QString DM_System::GetTempDir()
 {
     const QString temp = qEnvironmentVariable("TEMP");
     if (!temp.isEmpty() && temp.size() < 256)
-        return IncludeTrailingSlash(temp);
+        return includeTrailingSlash(temp);
     return QStringLiteral("/tmp/");
 }
 
@@ -88,7 +88,7 @@ void DM_System::DM_SystemCreate()
     // 1. The program's folder.
     if (s.ProgramDir.isEmpty())
         s.ProgramDir = QCoreApplication::applicationDirPath();
-    s.ProgramDir = IncludeTrailingSlash(s.ProgramDir);
+    s.ProgramDir = includeTrailingSlash(s.ProgramDir);
 
     // 2. Lock files of the old engine; failures do not matter.
     QFile::remove(s.ProgramDir + QStringLiteral("paradox.lck"));
@@ -96,8 +96,8 @@ void DM_System::DM_SystemCreate()
 
     // 3., 4. The database directories from the aliases (an unknown alias ends the start-up).
     AliasRegistry::instance().ensureLoaded();
-    s.ProgramDatabaseDir = IncludeTrailingSlash(m_sessionProgram->aliasPath(kProgramAlias));
-    s.VesselDatabaseDir = IncludeTrailingSlash(m_sessionVessel->aliasPath(kVesselAlias));
+    s.ProgramDatabaseDir = includeTrailingSlash(m_sessionProgram->aliasPath(kProgramAlias));
+    s.VesselDatabaseDir = includeTrailingSlash(m_sessionVessel->aliasPath(kVesselAlias));
 
     // 5. Program session directories.
     const QString programPrivate = GetTempDir() + QStringLiteral("ORVOffice");
@@ -129,14 +129,14 @@ void DM_System::DM_SystemCreate()
 void DM_System::openOrCreate(Table& table, const QString& fileName, void (DM_System::*create)(),
                              const QString& failureText)
 {
-    if (FileExistsNoCase(m_state.ProgramDatabaseDir + fileName)) {
+    if (fileExistsNoCase(m_state.ProgramDatabaseDir + fileName)) {
         OpenTableWithRepair(table);
         return;
     }
     try {
         (this->*create)();
     } catch (const std::exception& e) {
-        Prompts::instance().error(failureText + ErrorMessage(e));  // the start goes on
+        Prompts::instance().error(failureText + errorMessage(e));  // the start goes on
     }
 }
 
@@ -149,8 +149,8 @@ void DM_System::OpenTableWithRepair(Table& table)
         return;
     } catch (const std::exception& e) {
         // The whole path is kept: a shortened path would send the repair to another file.
-        const QString path = IncludeTrailingSlash(m_sessionProgram->aliasPath(table.databaseName())) + table.tableName();
-        Prompts::instance().error(QStringLiteral("The error : ") + ErrorMessage(e) + QLatin1Char('\n')
+        const QString path = includeTrailingSlash(m_sessionProgram->aliasPath(table.databaseName())) + table.tableName();
+        Prompts::instance().error(QStringLiteral("The error : ") + errorMessage(e) + QLatin1Char('\n')
                                   + QStringLiteral(" occured while trying to activate table ") + QLatin1Char('\n')
                                   + path + QLatin1Char('.') + QLatin1Char('\n') + QLatin1Char('\n')
                                   + QStringLiteral("A table rebuild will now be performed."));
@@ -163,7 +163,7 @@ void DM_System::OpenTableWithRepair(Table& table)
 void DM_System::CreateVesselsTable()
 {
     m_vessels->Close();
-    m_vessels->setFieldDefs(VesselsFieldDefs());
+    m_vessels->setFieldDefs(vesselsFieldDefs());
     m_vessels->setPrimaryKey(kVesselsKey);
     m_vessels->CreateTable();
     m_vessels->Open();
@@ -172,7 +172,7 @@ void DM_System::CreateVesselsTable()
 void DM_System::CreateImportLogTable()
 {
     m_importLog->Close();
-    m_importLog->setFieldDefs(ImportLogFieldDefs());
+    m_importLog->setFieldDefs(importLogFieldDefs());
     m_importLog->setPrimaryKey({});
     m_importLog->CreateTable();
     m_importLog->Open();

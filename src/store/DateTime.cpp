@@ -124,7 +124,7 @@ QDateTime ToQDateTime(TDateTime dt)
 TDateTime Now() { return FromQDateTime(QDateTime::currentDateTime()); }
 TDateTime Today() { return FromQDate(QDate::currentDate()); }
 
-long long RoundHalfEven(double v)
+long long roundHalfEven(double v)
 {
     const double r = std::round(v);
     if (std::fabs(v - std::trunc(v)) == 0.5) {

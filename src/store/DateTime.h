@@ -34,6 +34,6 @@ TDateTime FromQDate(const QDate& d);
 QDate ToQDate(TDateTime dt);
 
 // Round to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
-long long RoundHalfEven(double v);
+long long roundHalfEven(double v);
 
 }  // namespace orv

@@ -176,7 +176,7 @@ bool tryToFieldValue(const FieldDef& f, const QVariant& in, QVariant& out, QStri
             const double d = in.toDouble();
             if (!std::isfinite(d) || std::fabs(d) > 9e15)
                 return fail(reason, bad());
-            v = RoundHalfEven(d);
+            v = roundHalfEven(d);
         } else if (isText) {
             bool ok = false;
             v = text.trimmed().toLongLong(&ok);
@@ -311,7 +311,7 @@ int fieldAsInteger(const FieldDef& f, const QVariant& v)
         const double d = v.toDouble();
         if (std::fabs(d) > 2147483647.0)
             throw ConversionError(QStringLiteral("field \"%1\": %2 is out of the integer range").arg(f.name, floatToString(d)));
-        return int(RoundHalfEven(d));
+        return int(roundHalfEven(d));
     }
     if (isTextType(f.type)) {
         bool ok = false;

@@ -5,16 +5,16 @@
 
 namespace orv {
 
-QString IncludeTrailingSlash(const QString& dir)
+QString includeTrailingSlash(const QString& dir)
 {
     if (dir.isEmpty() || dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\')))
         return dir;
     return dir + QLatin1Char('/');
 }
 
-QString ResolveFileNoCase(const QString& dir, const QString& name)
+QString resolveFileNoCase(const QString& dir, const QString& name)
 {
-    const QString folder = IncludeTrailingSlash(dir);
+    const QString folder = includeTrailingSlash(dir);
     const QString exact = folder + name;
     if (name.isEmpty() || QFileInfo::exists(exact))
         return exact;
@@ -29,27 +29,27 @@ QString ResolveFileNoCase(const QString& dir, const QString& name)
     return exact;
 }
 
-QString ResolvePathNoCase(const QString& path)
+QString resolvePathNoCase(const QString& path)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
-        return ResolveFileNoCase(QString(), path);
-    return ResolveFileNoCase(path.left(slash + 1), path.mid(slash + 1));
+        return resolveFileNoCase(QString(), path);
+    return resolveFileNoCase(path.left(slash + 1), path.mid(slash + 1));
 }
 
-QString FindFileNoCase(const QString& dir, const QString& name)
+QString findFileNoCase(const QString& dir, const QString& name)
 {
-    const QString path = ResolveFileNoCase(dir, name);
+    const QString path = resolveFileNoCase(dir, name);
     return QFileInfo(path).isFile() ? path : QString();
 }
 
-bool FileExistsNoCase(const QString& path)
+bool fileExistsNoCase(const QString& path)
 {
-    const QFileInfo fi(ResolvePathNoCase(path));
+    const QFileInfo fi(resolvePathNoCase(path));
     return fi.exists() && !fi.isDir();
 }
 
-QStringList ListFilesNoCase(const QString& dir, const QString& mask)
+QStringList listFilesNoCase(const QString& dir, const QString& mask)
 {
     // Name filters of QDir match without regard to case unless QDir::CaseSensitive is given.
     QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);

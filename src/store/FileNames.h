@@ -7,24 +7,24 @@
 namespace orv {
 
 // Appends "/" when the directory text does not end in one (also accepts a trailing "\").
-QString IncludeTrailingSlash(const QString& dir);
+QString includeTrailingSlash(const QString& dir);
 // The existing file in `dir` whose name equals `name` without regard to case (exact match preferred);
 // when none exists, dir + name unchanged.
-QString ResolveFileNoCase(const QString& dir, const QString& name);
+QString resolveFileNoCase(const QString& dir, const QString& name);
 // The same for a full path: resolves the last component in its folder.
-QString ResolvePathNoCase(const QString& path);
+QString resolvePathNoCase(const QString& path);
 // The existing file (not a folder) in `dir` named `name` without regard to case; empty when none.
-QString FindFileNoCase(const QString& dir, const QString& name);
-bool FileExistsNoCase(const QString& path);
+QString findFileNoCase(const QString& dir, const QString& name);
+bool fileExistsNoCase(const QString& path);
 // Names (without folder, sorted by name) of the files in `dir` matching a wildcard mask
 // ("Voyage*.qrp", "ORV*.zip") without regard to case.
-QStringList ListFilesNoCase(const QString& dir, const QString& mask);
+QStringList listFilesNoCase(const QString& dir, const QString& mask);
 
 // The text without the characters a file name cannot hold, \ / : * ? " > < |, and without blanks
 // unless `keepBlanks` ("M/V Nord Star" -> "MVNordStar", kept: "MV Nord Star"). Package masks use it
 // without blanks, vessel folder names with them.
 QString StripFileNameChars(const QString& text, bool keepBlanks = false);
 // The folder name of a vessel: its name with blanks kept.
-inline QString VesselFolderName(const QString& vesselName) { return StripFileNameChars(vesselName, true); }
+inline QString vesselFolderName(const QString& vesselName) { return StripFileNameChars(vesselName, true); }
 
 }  // namespace orv

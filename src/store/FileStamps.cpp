@@ -10,7 +10,7 @@ namespace {
 constexpr int kStampYearBase = 1980;
 }
 
-uint32_t FileTimeStamp(const QString& path)
+uint32_t fileTimeStamp(const QString& path)
 {
     const QFileInfo fi(path);
     if (!fi.exists())
@@ -25,7 +25,7 @@ uint32_t FileTimeStamp(const QString& path)
     return date << 16 | time;
 }
 
-TDateTime FileStampToDateTime(uint32_t stamp)
+TDateTime fileStampToDateTime(uint32_t stamp)
 {
     if (stamp == 0)
         return 0;
@@ -38,6 +38,6 @@ TDateTime FileStampToDateTime(uint32_t stamp)
     return d + t;
 }
 
-TDateTime FileStampDateTime(const QString& path) { return FileStampToDateTime(FileTimeStamp(path)); }
+TDateTime fileStampDateTime(const QString& path) { return fileStampToDateTime(fileTimeStamp(path)); }
 
 }  // namespace orv

@@ -10,9 +10,9 @@
 namespace orv {
 
 // 0 when the file does not exist or its time lies outside 1980..2107.
-uint32_t FileTimeStamp(const QString& path);
-TDateTime FileStampToDateTime(uint32_t stamp);  // 0 for 0
+uint32_t fileTimeStamp(const QString& path);
+TDateTime fileStampToDateTime(uint32_t stamp);  // 0 for 0
 // The file's packed time stamp as a date-time (even seconds); 0 when missing.
-TDateTime FileStampDateTime(const QString& path);
+TDateTime fileStampDateTime(const QString& path);
 
 }  // namespace orv

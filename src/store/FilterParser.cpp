@@ -227,13 +227,13 @@ private:
 
 }  // namespace
 
-CompiledFilter CompileFilter(const QString& text, const FieldDefs& fields, const QString& qualifier, int offset,
+CompiledFilter compileFilter(const QString& text, const FieldDefs& fields, const QString& qualifier, int offset,
                              const QString& context)
 {
     return Parser(text, fields, qualifier, offset, context).run();
 }
 
-QString QuoteFilterLiteral(const QString& value)
+QString quoteFilterLiteral(const QString& value)
 {
     QString q = value;
     q.replace(QLatin1Char('\''), QLatin1String("''"));

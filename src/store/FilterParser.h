@@ -30,10 +30,10 @@ struct CompiledFilter {
 // a longer statement); `context` is the full text named in messages (the filter text when empty).
 // Throws SyntaxError (bad text, unknown field; message with text and position) or ConversionError
 // (a literal that cannot be read as its field's type).
-CompiledFilter CompileFilter(const QString& text, const FieldDefs& fields, const QString& qualifier = QString(),
+CompiledFilter compileFilter(const QString& text, const FieldDefs& fields, const QString& qualifier = QString(),
                              int offset = 0, const QString& context = QString());
 
 // Writes a value as a filter literal: between single quotes, inner quotes doubled ("O'Brien" -> 'O''Brien').
-QString QuoteFilterLiteral(const QString& value);
+QString quoteFilterLiteral(const QString& value);
 
 }  // namespace orv::store

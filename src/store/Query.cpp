@@ -44,16 +44,16 @@ void Query::ExecSQL()
         name = name.mid(1, name.size() - 2);
     if (!m_session)
         throw EngineError(QStringLiteral("query has no session"));
-    const QString dir = IncludeTrailingSlash(m_session->aliasPath(m_alias));
-    QString path = ResolveFileNoCase(dir, name);
+    const QString dir = includeTrailingSlash(m_session->aliasPath(m_alias));
+    QString path = resolveFileNoCase(dir, name);
     if (!QFileInfo::exists(path) && !name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
-        path = ResolveFileNoCase(dir, name + QStringLiteral(".DB"));
+        path = resolveFileNoCase(dir, name + QStringLiteral(".DB"));
     if (!QFileInfo::exists(path))
         throw TableNotFoundError(QStringLiteral("table file not found: %1 (named in \"%2\")").arg(path, m_sql));
 
     std::shared_ptr<TableStorage> st = TableStorage::openFile(path, false);
     const QString where = m.captured(2);
-    const CompiledFilter filter = CompileFilter(where, st->fields(), QString(), int(m.capturedStart(2)), m_sql);
+    const CompiledFilter filter = compileFilter(where, st->fields(), QString(), int(m.capturedStart(2)), m_sql);
     if (filter.isEmpty())
         throw SyntaxError(QStringLiteral("SQL statement \"%1\": condition expected after WHERE").arg(m_sql));
     TableStorage::WriteTransaction tx(*st, true);

@@ -10,7 +10,7 @@ QStringList slotFields()
 {
     QStringList out;
     for (int n = 0; n < MaxPlotVariables; ++n)
-        out << SlotField(n) << SlotMinField(n) << SlotMaxField(n) << SlotColorField(n);
+        out << slotField(n) << slotMinField(n) << slotMaxField(n) << slotColorField(n);
     return out;
 }
 
@@ -34,13 +34,13 @@ QList<TableSchema> buildSchemas()
 {
     const auto P = Database::Program;
     const auto V = Database::Vessel;
-    const QStringList lhFields = namesOf(LoggingHistoryFieldDefs());
+    const QStringList lhFields = namesOf(loggingHistoryFieldDefs());
     const QStringList period{QStringLiteral("TimeAll"), QStringLiteral("TimeRecent"), QStringLiteral("DateTimePeriod")};
     return {
         {QStringLiteral("Tab_Vessels"), QStringLiteral("ORVOfficeConfigTab_Vessels.db"), P, kVesselsKey,
-         namesOf(VesselsFieldDefs()), false, false},
+         namesOf(vesselsFieldDefs()), false, false},
         {QStringLiteral("Tab_ImportLog"), QStringLiteral("ORVOfficeDataTab_ImportLog.db"), P, {},
-         namesOf(ImportLogFieldDefs()), false, false},
+         namesOf(importLogFieldDefs()), false, false},
         {QStringLiteral("Tab_Units"), QStringLiteral("ORVOfficeConfigTab_Units.DB"), P, {},
          {QStringLiteral("Displayed"), QStringLiteral("Offset"), QStringLiteral("FactorPos"), QStringLiteral("FactorNeg")},
          false, false},
@@ -82,21 +82,21 @@ QList<TableSchema> buildSchemas()
 
 }  // namespace
 
-const QList<TableSchema>& AllTableSchemas()
+const QList<TableSchema>& allTableSchemas()
 {
     static const QList<TableSchema> schemas = buildSchemas();
     return schemas;
 }
 
-const TableSchema& TableSchemaOf(const QString& component)
+const TableSchema& tableSchemaOf(const QString& component)
 {
-    for (const TableSchema& s : AllTableSchemas())
+    for (const TableSchema& s : allTableSchemas())
         if (s.component == component)
             return s;
     throw OrvError(QStringLiteral("Unknown table component: ") + component);
 }
 
-FieldDefs VesselsFieldDefs()
+FieldDefs vesselsFieldDefs()
 {
     return {
         {fld::VesselName, FieldType::String, 30},
@@ -112,7 +112,7 @@ FieldDefs VesselsFieldDefs()
     };
 }
 
-FieldDefs ImportLogFieldDefs()
+FieldDefs importLogFieldDefs()
 {
     return {
         {fld::VesselName, FieldType::String, 30},
@@ -121,7 +121,7 @@ FieldDefs ImportLogFieldDefs()
     };
 }
 
-FieldDefs LoggingHistoryFieldDefs()
+FieldDefs loggingHistoryFieldDefs()
 {
     FieldDefs defs{{fld::LogTime, FieldType::DateTime, 0}};
     for (const char* name : kLoggingHistoryVariables)
@@ -129,7 +129,7 @@ FieldDefs LoggingHistoryFieldDefs()
     return defs;
 }
 
-QString SlotField(int slot, const QString& suffix)
+QString slotField(int slot, const QString& suffix)
 {
     return QStringLiteral("Variable") + QString::number(slot) + suffix;
 }

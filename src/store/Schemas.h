@@ -29,24 +29,24 @@ struct TableSchema {
 };
 
 // Every table of both databases, program database first, in the data module's order.
-const QList<TableSchema>& AllTableSchemas();
+const QList<TableSchema>& allTableSchemas();
 // The schema of a component ("Tab_Units"); throws OrvError for an unknown name.
-const TableSchema& TableSchemaOf(const QString& component);
+const TableSchema& tableSchemaOf(const QString& component);
 
 // Definitions of the two tables the program creates (no field required).
-FieldDefs VesselsFieldDefs();     // Tab_Vessels, primary index on VesselName
-FieldDefs ImportLogFieldDefs();   // Tab_ImportLog, no index
+FieldDefs vesselsFieldDefs();     // Tab_Vessels, primary index on VesselName
+FieldDefs importLogFieldDefs();   // Tab_ImportLog, no index
 inline const QStringList kVesselsKey{QStringLiteral("VesselName")};
 
 // The stored field list of Tab_LoggingHistory: LogTime (date-time), then the float variables.
-FieldDefs LoggingHistoryFieldDefs();
+FieldDefs loggingHistoryFieldDefs();
 
 // Plot settings slots: slot n is Variable<n>, Variable<n>Min, Variable<n>Max, Variable<n>Color.
 constexpr int MaxPlotVariables = 4;
-QString SlotField(int slot, const QString& suffix = QString());  // "Variable" + n + suffix
-inline QString SlotMinField(int slot) { return SlotField(slot, QStringLiteral("Min")); }
-inline QString SlotMaxField(int slot) { return SlotField(slot, QStringLiteral("Max")); }
-inline QString SlotColorField(int slot) { return SlotField(slot, QStringLiteral("Color")); }
+QString slotField(int slot, const QString& suffix = QString());  // "Variable" + n + suffix
+inline QString slotMinField(int slot) { return slotField(slot, QStringLiteral("Min")); }
+inline QString slotMaxField(int slot) { return slotField(slot, QStringLiteral("Max")); }
+inline QString slotColorField(int slot) { return slotField(slot, QStringLiteral("Color")); }
 
 // Field names used across the program.
 namespace fld {

@@ -49,10 +49,10 @@ void Table::setTableName(const QString& name)
 QString Table::filePath() const
 {
     if (d->alias.isEmpty())  // no alias: the table name is a path
-        return ResolvePathNoCase(d->tableName);
+        return resolvePathNoCase(d->tableName);
     if (!d->session)
         throw EngineError(QStringLiteral("table %1 has no session").arg(d->tableName));
-    return ResolveFileNoCase(IncludeTrailingSlash(d->session->aliasPath(d->alias)), d->tableName);
+    return resolveFileNoCase(includeTrailingSlash(d->session->aliasPath(d->alias)), d->tableName);
 }
 
 bool Table::fileExists() const
@@ -98,7 +98,7 @@ void Table::Open()
     std::shared_ptr<TableStorage> st = TableStorage::openFile(filePath(), d->readOnly);
     CompiledFilter filter;
     if (d->filtered)
-        filter = CompileFilter(d->filterText, st->fields());
+        filter = compileFilter(d->filterText, st->fields());
     d->st = st;
     d->filter = filter;
     d->st->addUser(d.get());

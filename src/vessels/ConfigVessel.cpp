@@ -36,44 +36,44 @@ bool moveFolder(const QString& from, const QString& to)
 
 }  // namespace
 
-QString DeleteVesselQuestion(const QString& vesselName)
+QString deleteVesselQuestion(const QString& vesselName)
 {
     return QStringLiteral("Are you sure you want to delete the vessel '") + vesselName + QLatin1Char('\'');
 }
 
-QString UnableToMoveVesselFolder(const QString& oldFolder)
+QString unableToMoveVesselFolder(const QString& oldFolder)
 {
     return QStringLiteral("Unable to remove vessel folder ") + QLatin1Char('\r') + QLatin1Char('\'') + oldFolder
            + QLatin1Char('\'');
 }
 
-QString VesselNameGivesNoFolder(const QString& vesselName)
+QString vesselNameGivesNoFolder(const QString& vesselName)
 {
     return QStringLiteral("The vessel name '") + vesselName
            + QStringLiteral("' cannot be used: it gives no folder of its own in the \"Vessels\" folder. "
                             "Please use a name with letters or digits.");
 }
 
-QString VesselsFolder(const DM_System& dm) { return dm.state().ProgramDatabaseDir + QStringLiteral("Vessels/"); }
+QString vesselsFolder(const DM_System& dm) { return dm.state().ProgramDatabaseDir + QStringLiteral("Vessels/"); }
 
-QString VesselFolderPath(const DM_System& dm, const QString& vesselName)
+QString vesselFolderPath(const DM_System& dm, const QString& vesselName)
 {
-    return VesselsFolder(dm) + VesselFolderName(vesselName);
+    return vesselsFolder(dm) + vesselFolderName(vesselName);
 }
 
-bool IsInsideVesselsFolder(const DM_System& dm, const QString& folder)
+bool isInsideVesselsFolder(const DM_System& dm, const QString& folder)
 {
     if (folder.isEmpty())
         return false;
     const QFileInfo info(QDir::cleanPath(folder));
     const QString name = info.fileName();
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && QDir::cleanPath(info.path()) == QDir::cleanPath(VesselsFolder(dm));
+           && QDir::cleanPath(info.path()) == QDir::cleanPath(vesselsFolder(dm));
 }
 
 void SetVesselFolder(DM_System& dm, const QString& vesselName, bool createFolder)
 {
-    const QString path = VesselFolderPath(dm, vesselName);
+    const QString path = vesselFolderPath(dm, vesselName);
     Table& vessels = dm.Tab_Vessels();
     if (!vessels.FindKey({vesselName}))
         return;
@@ -84,7 +84,7 @@ void SetVesselFolder(DM_System& dm, const QString& vesselName, bool createFolder
         Prompts::instance().error(kUnableToCreateVesselFolder + path);
 }
 
-void DeleteImportLog(DM_System& dm, const QString& vesselName)
+void deleteImportLog(DM_System& dm, const QString& vesselName)
 {
     Table& log = dm.Tab_ImportLog();
     if (!log.fileExists())  // its creation failed at start and was reported then: nothing to delete
@@ -93,11 +93,11 @@ void DeleteImportLog(DM_System& dm, const QString& vesselName)
         log.First();
     store::Query& query = dm.Query_DeleteImportLog();
     query.setSQL(QStringLiteral("DELETE FROM ORVOfficeDataTab_ImportLog WHERE VesselName = ")
-                 + store::QuoteFilterLiteral(vesselName));
+                 + store::quoteFilterLiteral(vesselName));
     query.ExecSQL();
 }
 
-void DeleteFolderFiles(const QString& folder)
+void deleteFolderFiles(const QString& folder)
 {
     if (folder.isEmpty())  // not the current directory
         return;
@@ -122,8 +122,8 @@ bool ConfigVessel::acceptName(const QString& name) const
         Prompts::instance().warning(kVesselNameTooLong);
         return false;
     }
-    if (!IsInsideVesselsFolder(m_dm, VesselFolderPath(m_dm, name))) {
-        Prompts::instance().warning(VesselNameGivesNoFolder(name));
+    if (!isInsideVesselsFolder(m_dm, vesselFolderPath(m_dm, name))) {
+        Prompts::instance().warning(vesselNameGivesNoFolder(name));
         return false;
     }
     return true;
@@ -169,28 +169,28 @@ bool ConfigVessel::Delete()
         return false;
     const QString name = vessels.asString(fld::VesselName);
     const QString folder = vessels.asString(fld::TargetDirName);
-    if (!Prompts::instance().warningYesNo(DeleteVesselQuestion(name)))
+    if (!Prompts::instance().warningYesNo(deleteVesselQuestion(name)))
         return false;
     // Files go only with a folder of the vessel's own: inside "Vessels" and used by no other vessel.
-    const bool ownFolder = IsInsideVesselsFolder(m_dm, folder) && !folderSharedWithOthers(name, folder);
+    const bool ownFolder = isInsideVesselsFolder(m_dm, folder) && !folderSharedWithOthers(name, folder);
     if (!vessels.FindKey({name}))
         return false;
     vessels.Delete();
     if (ownFolder)
         deleteVesselFolder(folder);
-    DeleteImportLog(m_dm, name);
+    deleteImportLog(m_dm, name);
     return true;
 }
 
 void ConfigVessel::deleteVesselFolder(const QString& folder)
 {
     m_dm.Session_ORVOfficeVessel().Close();
-    DeleteFolderFiles(folder);
+    deleteFolderFiles(folder);
     if (QDir().rmdir(folder))
         return;
     // The folder resists (a subfolder, a file still held): tables closed, files once more.
     m_dm.CloseVesselTables();
-    DeleteFolderFiles(folder);
+    deleteFolderFiles(folder);
     m_closeRequested = true;
     if (HasVessels())
         m_window.SelectVessel();
@@ -202,7 +202,7 @@ void ConfigVessel::deleteVesselFolder(const QString& folder)
 void ConfigVessel::clearVesselView()
 {
     store::ProgramState& s = m_dm.state();
-    const QString vesselsDir = VesselsFolder(m_dm);
+    const QString vesselsDir = vesselsFolder(m_dm);
     m_dm.Session_ORVOfficeVessel().ModifyAlias(store::kVesselAlias, QStringLiteral("PATH"), vesselsDir);
     s.VesselDatabaseDir = vesselsDir;
     m_dm.Session_ORVOfficeVessel().Close();
@@ -254,13 +254,13 @@ bool ConfigVessel::Rename()
         vessels.Post();
     }
     session.ModifyAlias(store::kVesselAlias, QStringLiteral("PATH"), folder);
-    s.VesselDatabaseDir = IncludeTrailingSlash(folder);
-    session.setNetFileDir(VesselsFolder(m_dm));
+    s.VesselDatabaseDir = includeTrailingSlash(folder);
+    session.setNetFileDir(vesselsFolder(m_dm));
     session.setPrivateDir(s.VesselDatabaseDir);
     if (!moved && !sharedFolder)
-        Prompts::instance().warning(UnableToMoveVesselFolder(oldFolder));
+        Prompts::instance().warning(unableToMoveVesselFolder(oldFolder));
 
-    DeleteImportLog(m_dm, oldName);
+    deleteImportLog(m_dm, oldName);
     m_window.ShowReportFolder(folder);
     m_window.RefreshVesselView();
     return true;

@@ -1,7 +1,7 @@
 // Maintenance of the vessel registry Tab_Vessels behind `Frm_ConfigVessel`: adding a vessel (record
 // with default limits and its own folder), deleting one (record, folder contents, folder and import
 // log records) and giving one a new name (record, folder and import log). Every vessel owns the
-// folder ProgramDatabaseDir + "Vessels/" + `VesselFolderName`, stored in TargetDirName.
+// folder ProgramDatabaseDir + "Vessels/" + `vesselFolderName`, stored in TargetDirName.
 //
 // Safeguards: a name longer than VesselName's 30 characters, or one that leaves no folder of its own
 // inside the "Vessels" folder (only removed characters, "." or ".."), is refused with a warning.
@@ -31,19 +31,19 @@ inline const QString kVesselNameTooLong =
     QStringLiteral("The vessel name is too long: a vessel name has at most 30 characters.");
 
 // "Are you sure you want to delete the vessel '<name>'"
-QString DeleteVesselQuestion(const QString& vesselName);
+QString deleteVesselQuestion(const QString& vesselName);
 // "Unable to remove vessel folder \r'<folder>'"
-QString UnableToMoveVesselFolder(const QString& oldFolder);
+QString unableToMoveVesselFolder(const QString& oldFolder);
 // The warning for a name that gives no folder of its own inside the "Vessels" folder.
-QString VesselNameGivesNoFolder(const QString& vesselName);
+QString vesselNameGivesNoFolder(const QString& vesselName);
 
 // ProgramDatabaseDir + "Vessels/".
-QString VesselsFolder(const store::DM_System& dm);
-// The folder a vessel name gives: VesselsFolder + `VesselFolderName`, without trailing "/".
-QString VesselFolderPath(const store::DM_System& dm, const QString& vesselName);
+QString vesselsFolder(const store::DM_System& dm);
+// The folder a vessel name gives: vesselsFolder + `vesselFolderName`, without trailing "/".
+QString vesselFolderPath(const store::DM_System& dm, const QString& vesselName);
 // True when `folder` is a folder of its own directly inside the "Vessels" folder (not the
 // "Vessels" folder itself, nothing outside it).
-bool IsInsideVesselsFolder(const store::DM_System& dm, const QString& folder);
+bool isInsideVesselsFolder(const store::DM_System& dm, const QString& folder);
 
 // `SetVesselFolder`: stores the folder of the vessel `vesselName` (looked up by its exact name; none:
 // nothing happens) in TargetDirName and, with `createFolder`, creates that folder (one level). A
@@ -52,11 +52,11 @@ bool IsInsideVesselsFolder(const store::DM_System& dm, const QString& folder);
 void SetVesselFolder(store::DM_System& dm, const QString& vesselName, bool createFolder);
 
 // Deletes the import log records of a vessel through `Query_DeleteImportLog`.
-void DeleteImportLog(store::DM_System& dm, const QString& vesselName);
+void deleteImportLog(store::DM_System& dm, const QString& vesselName);
 
 // Deletes every file directly inside `folder`, whatever its attributes; subfolders are skipped and
 // not entered, failures are ignored. An empty path deletes nothing.
-void DeleteFolderFiles(const QString& folder);
+void deleteFolderFiles(const QString& folder);
 
 // The commands of the configuration dialog, on the current record of Tab_Vessels.
 class ConfigVessel {

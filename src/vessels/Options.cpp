@@ -9,7 +9,7 @@ namespace orv {
 
 namespace fld = store::fld;
 
-const QList<OptionField>& OptionFields()
+const QList<OptionField>& optionFields()
 {
     static const QList<OptionField> fields{
         {QStringLiteral("OvcDbTxt_STMaxDays"), fld::STMaxDays, QStringLiteral("Max number of days to save"), 1, 200, false, 5,
@@ -24,22 +24,22 @@ const QList<OptionField>& OptionFields()
     return fields;
 }
 
-const OptionField& OptionFieldOf(const QString& field)
+const OptionField& optionFieldOf(const QString& field)
 {
-    for (const OptionField& f : OptionFields())
+    for (const OptionField& f : optionFields())
         if (f.field == field)
             return f;
     throw OrvError(QStringLiteral("Unknown option field: ") + field);
 }
 
-bool OptionValueAllowed(const OptionField& f, int value) { return value >= f.minimum && value <= f.maximum; }
+bool optionValueAllowed(const OptionField& f, int value) { return value >= f.minimum && value <= f.maximum; }
 
-int StepOptionValue(const OptionField& f, int value, int steps)
+int stepOptionValue(const OptionField& f, int value, int steps)
 {
-    return StepWithinRange(value, steps, f.minimum, f.maximum, f.wraps);
+    return stepWithinRange(value, steps, f.minimum, f.maximum, f.wraps);
 }
 
-void ConfirmOptions(store::DM_System& dm)
+void confirmOptions(store::DM_System& dm)
 {
     store::Table& vessels = dm.Tab_Vessels();
     dm.OpenTableWithRepair(vessels);

@@ -23,16 +23,16 @@ struct OptionField {
 };
 
 // STMaxDays, MaxDailyReports, MaxVoyageReports, MaxTrialReports, in the dialog's order.
-const QList<OptionField>& OptionFields();
-const OptionField& OptionFieldOf(const QString& field);
+const QList<OptionField>& optionFields();
+const OptionField& optionFieldOf(const QString& field);
 
-bool OptionValueAllowed(const OptionField& f, int value);
+bool optionValueAllowed(const OptionField& f, int value);
 // The value after `steps` spinner steps (one each): stops at the range ends, or wraps around.
 // A value outside the range first comes back to its nearer end.
-int StepOptionValue(const OptionField& f, int value, int steps);
+int stepOptionValue(const OptionField& f, int value, int steps);
 
 // OK: the current record of Tab_Vessels is posted (put into edit mode first when it is not), then
 // the retention runs for the current vessel.
-void ConfirmOptions(store::DM_System& dm);
+void confirmOptions(store::DM_System& dm);
 
 }  // namespace orv

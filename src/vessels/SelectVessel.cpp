@@ -12,14 +12,14 @@ namespace orv {
 using store::DM_System;
 namespace fld = store::fld;
 
-void CheckVesselFolder(const QString& folder)
+void checkVesselFolder(const QString& folder)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw VesselFolderMissingError(QStringLiteral("The vessel folder ") + QDir::toNativeSeparators(folder)
                                        + QStringLiteral(" does not exist or cannot be read."));
 }
 
-bool VesselRegistryEmpty(DM_System& dm) { return dm.Tab_Vessels().isEmpty(); }
+bool vesselRegistryEmpty(DM_System& dm) { return dm.Tab_Vessels().isEmpty(); }
 
 void SwitchToSelectedVessel(DM_System& dm, VesselWindow& window)
 {
@@ -33,7 +33,7 @@ void SwitchToSelectedVessel(DM_System& dm, VesselWindow& window)
     s.CurrentVesselName = dm.Tab_Vessels().asString(fld::VesselName);
     const QString target = dm.Tab_Vessels().asString(fld::TargetDirName);
     dm.Session_ORVOfficeVessel().ModifyAlias(store::kVesselAlias, QStringLiteral("PATH"), target);
-    s.VesselDatabaseDir = IncludeTrailingSlash(target);
+    s.VesselDatabaseDir = includeTrailingSlash(target);
     // 5.-7.
     window.ShowVesselPanels();
     window.ShowReportFolder(target);

@@ -21,10 +21,10 @@ public:
     using OrvError::OrvError;
 };
 // Throws VesselFolderMissingError unless `folder` is an existing directory.
-void CheckVesselFolder(const QString& folder);
+void checkVesselFolder(const QString& folder);
 
 // True when Tab_Vessels holds no record.
-bool VesselRegistryEmpty(store::DM_System& dm);
+bool vesselRegistryEmpty(store::DM_System& dm);
 
 // Makes the current record of Tab_Vessels the current vessel. An error ends the switch where it
 // happens (a missing vessel folder: after the panels were shown, before the refresh).

@@ -23,7 +23,7 @@ public:
     QStringList statuses;
     int refreshes = 0;
     void ShowVesselPanels() override {}
-    void ShowReportFolder(const QString& folder) override { CheckVesselFolder(folder); }
+    void ShowReportFolder(const QString& folder) override { checkVesselFolder(folder); }
     void RefreshVesselView() override { ++refreshes; }
     void SetImportProgressVisible(bool) override {}
     ImportMonitor& importMonitor() override { return *this; }
@@ -77,7 +77,7 @@ TEST(DemoImport, FirstSelectionImportsTheWaitingPackages)
 
     // Every table of the catalogue opens through its component with the fields the program reads
     // and its key (the increments were deleted with their packages).
-    for (const TableSchema& schema : AllTableSchemas()) {
+    for (const TableSchema& schema : allTableSchemas()) {
         if (schema.readOnly)
             continue;
         Table& table = dm.table(schema.component);

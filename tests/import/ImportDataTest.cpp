@@ -59,8 +59,8 @@ protected:
         dm.state().AutoImportCount = 0;
         return AutoImportPackages(dm, monitor);
     }
-    int longTrendRecords() { return tableRecords(vesselDir + LongTrendDataSet().AccumulatedFile); }
-    int shortTrendRecords() { return tableRecords(vesselDir + ShortTrendDataSet().AccumulatedFile); }
+    int longTrendRecords() { return tableRecords(vesselDir + longTrendDataSet().AccumulatedFile); }
+    int shortTrendRecords() { return tableRecords(vesselDir + shortTrendDataSet().AccumulatedFile); }
     static int sum(const QList<sim::WrittenPackage>& ps, int sim::WrittenPackage::*field)
     {
         int n = 0;
@@ -88,13 +88,13 @@ TEST(ImportHelpers, FileTimeStampsHaveTwoSecondResolution)
     const QDateTime ten(QDate(2025, 3, 14), QTime(10, 0, 0));
     setModified(a, ten);
     setModified(b, ten.addSecs(1));
-    EXPECT_EQ(FileTimeStamp(a), FileTimeStamp(b));
-    EXPECT_EQ(FileStampDateTime(b), EncodeDateTime(2025, 3, 14, 10, 0, 0));
+    EXPECT_EQ(fileTimeStamp(a), fileTimeStamp(b));
+    EXPECT_EQ(fileStampDateTime(b), EncodeDateTime(2025, 3, 14, 10, 0, 0));
     setModified(b, ten.addSecs(2));
-    EXPECT_LT(FileTimeStamp(a), FileTimeStamp(b));
-    EXPECT_EQ(FileStampDateTime(b), EncodeDateTime(2025, 3, 14, 10, 0, 2));
-    EXPECT_EQ(FileTimeStamp(dir.filePath("missing")), 0u);
-    EXPECT_EQ(FileStampDateTime(dir.filePath("missing")), 0.0);
+    EXPECT_LT(fileTimeStamp(a), fileTimeStamp(b));
+    EXPECT_EQ(fileStampDateTime(b), EncodeDateTime(2025, 3, 14, 10, 0, 2));
+    EXPECT_EQ(fileTimeStamp(dir.filePath("missing")), 0u);
+    EXPECT_EQ(fileStampDateTime(dir.filePath("missing")), 0.0);
 }
 
 TEST(ImportHelpers, SortPackagesByDate)
@@ -189,7 +189,7 @@ TEST_F(ImportDataTest, TenPackagesFromTheCurrentFolderCutTheLogText)
 
     EXPECT_EQ(imported, 10);
     EXPECT_EQ(longTrendRecords(), sum(ps, &sim::WrittenPackage::longTrendRecords));
-    const QString text = AutoImportLogText(10);
+    const QString text = autoImportLogText(10);
     EXPECT_EQ(text.size(), 51);
     EXPECT_EQ(logTexts(), QStringList{text.left(50)});
     EXPECT_EQ(logTexts()[0], "New data from 10 zip file(s) automatically importe");
@@ -280,7 +280,7 @@ TEST_F(ImportDataTest, UnzipFailuresLeaveNoHalfWrittenFile)
         // The damaged entry (the package's last, a report) is not there, nor any partial file.
         EXPECT_FALSE(QFileInfo::exists(vesselDir + p.reports.last()));
         EXPECT_TRUE(QDir(vesselDir).entryList({".orvzip*"}, QDir::Files | QDir::Hidden).isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(vesselDir + ShortTrendDataSet().AccumulatedFile));
+        EXPECT_FALSE(QFileInfo::exists(vesselDir + shortTrendDataSet().AccumulatedFile));
         expectNoPackageTables();
     }
 }
@@ -304,12 +304,12 @@ TEST_F(ImportDataTest, FullTablesReplaceTheAccumulatedTables)
 TEST_F(ImportDataTest, ManualImportLogsEachExtraction)
 {
     const sim::WrittenPackage p = write(options(1))[0];
-    StorePackageChoice(dm, p.path);
+    storePackageChoice(dm, p.path);
     EXPECT_EQ(vesselField(fld::SourceDirName).toString(), sourceDir);
     EXPECT_EQ(vesselField(fld::SourceFileName).toString(), QFileInfo(p.path).fileName());
-    EXPECT_EQ(vesselField(fld::LastImportedFile).toDouble(), FileStampDateTime(p.path));
+    EXPECT_EQ(vesselField(fld::LastImportedFile).toDouble(), fileStampDateTime(p.path));
 
-    PackageImport r = ManualImportPackage(dm, p.path, monitor);
+    PackageImport r = manualImportPackage(dm, p.path, monitor);
     EXPECT_TRUE(r.extracted);
     EXPECT_EQ(r.newReports, int(p.reports.size()));
     EXPECT_EQ(r.longTrendCount, p.longTrendRecords);
@@ -319,7 +319,7 @@ TEST_F(ImportDataTest, ManualImportLogsEachExtraction)
     EXPECT_EQ(monitor.refreshes, 1);
 
     monitor.statuses.clear();
-    r = ManualImportPackage(dm, p.path, monitor);
+    r = manualImportPackage(dm, p.path, monitor);
     EXPECT_FALSE(r.anythingNew());
     EXPECT_EQ(monitor.statuses.last(), "No new data was imported!");
     EXPECT_EQ(logTexts(), (QStringList{"New data manually imported.", "No new data was imported!"}));
@@ -336,7 +336,7 @@ TEST_F(ImportDataTest, LeftoversOfAnInterruptedImportAreNotMerged)
     const sim::WrittenPackage p = write(o)[0];
     EXPECT_EQ(autoImport(), 1);
     EXPECT_EQ(longTrendRecords(), p.longTrendRecords);
-    EXPECT_FALSE(QFileInfo::exists(vesselDir + ShortTrendDataSet().AccumulatedFile));
+    EXPECT_FALSE(QFileInfo::exists(vesselDir + shortTrendDataSet().AccumulatedFile));
     EXPECT_TRUE(QDir(vesselDir).entryList({".orvzip*"}, QDir::Files | QDir::Hidden).isEmpty());
     expectNoPackageTables();
 }

@@ -41,7 +41,7 @@ inline store::FieldDefs smallTrendFields(const QString& key)
 inline void writeParadoxTrend(const QString& path, const QString& key, const QList<TDateTime>& keys)
 {
     qsizetype i = 0;
-    store::WriteParadoxTable(path, smallTrendFields(key), 1, [&](store::Record& r) {
+    store::writeParadoxTable(path, smallTrendFields(key), 1, [&](store::Record& r) {
         if (i == keys.size())
             return false;
         r = {keys[i], double(i), 2.5};
@@ -120,8 +120,8 @@ protected:
     // None of the package's table files is left in the vessel folder.
     void expectNoPackageTables()
     {
-        for (const QString& name : PackageTableFiles())
-            EXPECT_FALSE(FileExistsNoCase(vesselDir + name)) << name.toStdString();
+        for (const QString& name : packageTableFiles())
+            EXPECT_FALSE(fileExistsNoCase(vesselDir + name)) << name.toStdString();
     }
 
     QString vesselName = QStringLiteral("M/V Nord Star");

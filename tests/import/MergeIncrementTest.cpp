@@ -32,7 +32,7 @@ QList<TDateTime> secs(std::initializer_list<double> list)
 
 class MergeIncrementTest : public ImportFixture {
 protected:
-    const TrendDataSet& set = ShortTrendDataSet();
+    const TrendDataSet& set = shortTrendDataSet();
     QString accPath() { return vesselDir + set.AccumulatedFile; }
     // The accumulated table as the engine keeps it (converted from a Paradox table).
     void makeAccumulated(const QList<TDateTime>& keys)
@@ -99,7 +99,7 @@ TEST_F(MergeIncrementTest, Cases)
 
 TEST_F(MergeIncrementTest, LongTrendRowAndNamesInAnyCase)
 {
-    const TrendDataSet& lt = LongTrendDataSet();
+    const TrendDataSet& lt = longTrendDataSet();
     EXPECT_EQ(lt.KeyField, "LogDate");
     writeParadoxTrend(vesselDir + "orvdatatab_longtrend_inc.db", lt.KeyField, {EncodeDate(2025, 1, 1), EncodeDate(2025, 1, 2)});
     EXPECT_EQ(MergeIncrement(dm, lt), 2);
@@ -155,7 +155,7 @@ TEST_F(MergeIncrementTest, MismatchedIncrementIsRefusedWhole)
 {
     makeAccumulated(secs({0}));
     // Three fields against the accumulated table's three, but text where a number belongs.
-    store::WriteParadoxTable(vesselDir + set.IncrementFile,
+    store::writeParadoxTable(vesselDir + set.IncrementFile,
                              {{set.KeyField, store::FieldType::DateTime, 0}, {"A", store::FieldType::String, 20},
                               {"B", store::FieldType::Float, 0}},
                              1, [n = 0](store::Record& r) mutable {

@@ -70,9 +70,9 @@ TEST_F(RetentionTest, ReportThatCannotBeDeletedIsReportedAndTheOthersGo)
 
 TEST_F(RetentionTest, ShortTrendStatementCutsAtTheDay)
 {
-    EXPECT_EQ(ShortTrendRetentionSql(EncodeDateTime(2025, 3, 15, 10, 0, 0), 14),
+    EXPECT_EQ(shortTrendRetentionSql(EncodeDateTime(2025, 3, 15, 10, 0, 0), 14),
               "DELETE FROM ORVOfficeTab_LoggingHistory WHERE LogTime < '01.03.2025'");
-    EXPECT_EQ(ShortTrendRetentionSql(EncodeDateTime(2025, 3, 15, 0, 0, 0), 0),
+    EXPECT_EQ(shortTrendRetentionSql(EncodeDateTime(2025, 3, 15, 0, 0, 0), 0),
               "DELETE FROM ORVOfficeTab_LoggingHistory WHERE LogTime < '15.03.2025'");
 }
 
@@ -119,23 +119,23 @@ TEST_F(RetentionTest, UnknownVesselIsSkippedSilently)
 
 TEST_F(RetentionTest, ImportLogWritingAndClearing)
 {
-    EXPECT_EQ(AutoImportLogText(9), "New data from 9 zip file(s) automatically imported");
-    EXPECT_EQ(AutoImportLogText(9).size(), 50);
-    WriteImportLog(dm, AutoImportLogText(12));
+    EXPECT_EQ(autoImportLogText(9), "New data from 9 zip file(s) automatically imported");
+    EXPECT_EQ(autoImportLogText(9).size(), 50);
+    writeImportLog(dm, autoImportLogText(12));
     dm.state().CurrentVesselName = "O'Brien";
-    WriteImportLog(dm, kLogManualImport);
+    writeImportLog(dm, kLogManualImport);
     dm.state().CurrentVesselName = vesselName;
-    WriteImportLog(dm, kStatusNothingNewManual);
+    writeImportLog(dm, kStatusNothingNewManual);
     EXPECT_EQ(logTexts(), (QStringList{"New data from 12 zip file(s) automatically importe", "New data manually imported.",
                                        "No new data was imported!"}));
 
     store::Table& log = dm.Tab_ImportLog();
-    log.setFilter(ImportLogFilter("O'Brien"));
+    log.setFilter(importLogFilter("O'Brien"));
     log.setFiltered(true);
     EXPECT_EQ(log.RecordCount(), 1);
     EXPECT_LE(Now() - log.asDateTime(fld::Date), 1.0 / 1440);
     log.setFiltered(false);
 
-    ClearImportLog(dm, vesselName);
+    clearImportLog(dm, vesselName);
     EXPECT_EQ(logTexts(), QStringList{"New data manually imported."});
 }

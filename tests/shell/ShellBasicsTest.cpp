@@ -32,7 +32,7 @@ TEST(FileFilter, BarNotationBecomesQtNotation)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ToQtFileFilter(c.first), c.second) << c.first.toStdString();
+        EXPECT_EQ(toQtFileFilter(c.first), c.second) << c.first.toStdString();
 }
 
 TEST(SingleInstance, SecondGuardIsRefusedUntilTheFirstIsReleased)

@@ -59,7 +59,7 @@ TEST_F(VesselViewTest, LongTrendMissingOrEmpty)
     for (bool withFile : {false, true}) {
         if (withFile)
             TestInstallation::createLongTrend(folder, {});
-        expectTrend(LongTrendAvailability(dm), {false, "", "No Long Trend Data available", LabelColour::Red, false,
+        expectTrend(longTrendAvailability(dm), {false, "", "No Long Trend Data available", LabelColour::Red, false,
                                                 false, false, "NO DATA AVAILABLE"});
         EXPECT_FALSE(dm.Tab_LongTrendConfig().active());
     }
@@ -69,7 +69,7 @@ TEST_F(VesselViewTest, LongTrendWithRecords)
 {
     TestInstallation::createLongTrend(folder, {EncodeDate(2024, 6, 20), EncodeDate(2023, 3, 5), EncodeDate(2023, 9, 1)});
     TestInstallation::createTrendSettings(folder);
-    expectTrend(LongTrendAvailability(dm),
+    expectTrend(longTrendAvailability(dm),
                 {true, "05 March 2023", "20 June 2024", LabelColour::Normal, true, true, true, ""});
     EXPECT_TRUE(dm.Tab_LongTrendConfig().active());
     EXPECT_TRUE(dm.Tab_LongTrendPlotConfig().active());
@@ -79,7 +79,7 @@ TEST_F(VesselViewTest, LongTrendWithRecords)
 TEST_F(VesselViewTest, ShortTrendWithAndWithoutRecords)
 {
     TestInstallation::createLoggingHistory(folder, {});
-    expectTrend(ShortTrendAvailability(dm),
+    expectTrend(shortTrendAvailability(dm),
                 {false, "", "No Short Trend Data available", LabelColour::Red, false, false, false, ""});
 
     useVessel("Nordic Star", folder);  // closes the vessel tables
@@ -87,7 +87,7 @@ TEST_F(VesselViewTest, ShortTrendWithAndWithoutRecords)
         folder, {EncodeDateTime(2024, 2, 1, 8, 5, 9), EncodeDateTime(2024, 2, 3, 17, 30, 0)});
     TestInstallation::createTrendSettings(folder);
     // Only a plot enables the short trend print.
-    expectTrend(ShortTrendAvailability(dm), {true, "08:05:09   01 February 2024", "17:30:00   03 February 2024",
+    expectTrend(shortTrendAvailability(dm), {true, "08:05:09   01 February 2024", "17:30:00   03 February 2024",
                                              LabelColour::Normal, true, true, false, ""});
     EXPECT_TRUE(dm.Tab_LoggingHistoryConfig().active());
     EXPECT_TRUE(dm.Tab_VarConfig().active());
@@ -95,27 +95,27 @@ TEST_F(VesselViewTest, ShortTrendWithAndWithoutRecords)
 
 TEST_F(VesselViewTest, VoyageSummaryAvailability)
 {
-    EXPECT_FALSE(RefreshVoyageSummaryAvailable(dm));
+    EXPECT_FALSE(refreshVoyageSummaryAvailable(dm));
     TestInstallation::createVoyageSummary(folder, 0);
-    EXPECT_FALSE(RefreshVoyageSummaryAvailable(dm));
+    EXPECT_FALSE(refreshVoyageSummaryAvailable(dm));
     EXPECT_FALSE(dm.state().VoyageSummaryAvailable);
     TestInstallation::createVoyageSummary(folder, 2);
-    EXPECT_TRUE(RefreshVoyageSummaryAvailable(dm));
+    EXPECT_TRUE(refreshVoyageSummaryAvailable(dm));
     EXPECT_TRUE(dm.state().VoyageSummaryAvailable);
     EXPECT_FALSE(dm.Tab_VoyageSummary().active());
 }
 
 TEST_F(VesselViewTest, LastImportIsTheNewestRecordOfTheVessel)
 {
-    EXPECT_EQ(LastImportText(dm), "N/A");
+    EXPECT_EQ(lastImportText(dm), "N/A");
     Table& log = dm.Tab_ImportLog();
     log.AppendRecord({"Other Vessel", EncodeDateTime(2024, 5, 1, 9, 0, 0), "x"});
-    EXPECT_EQ(LastImportText(dm), "N/A");
+    EXPECT_EQ(lastImportText(dm), "N/A");
     log.AppendRecord({"Nordic Star", EncodeDateTime(2023, 1, 1, 10, 15, 30), "first"});
-    EXPECT_EQ(LastImportText(dm), "01/01/2023 10:15:30");
+    EXPECT_EQ(lastImportText(dm), "01/01/2023 10:15:30");
     log.AppendRecord({"Nordic Star", EncodeDate(2023, 3, 5), "second"});
     log.AppendRecord({"Other Vessel", EncodeDateTime(2024, 6, 1, 9, 0, 0), "y"});
-    EXPECT_EQ(LastImportText(dm), "05/03/2023");  // midnight: the date alone
+    EXPECT_EQ(lastImportText(dm), "05/03/2023");  // midnight: the date alone
     EXPECT_FALSE(log.filtered());
     EXPECT_EQ(log.RecordCount(), 4);
 }
@@ -130,7 +130,7 @@ TEST_F(VesselViewTest, LastImportForAwkwardVesselNames)
     day = 1;
     for (const QString& name : names) {
         dm.state().CurrentVesselName = name;
-        EXPECT_EQ(LastImportText(dm), QString("%1/04/2024").arg(day++, 2, 10, QChar('0'))) << name.toStdString();
+        EXPECT_EQ(lastImportText(dm), QString("%1/04/2024").arg(day++, 2, 10, QChar('0'))) << name.toStdString();
     }
 }
 
@@ -141,11 +141,11 @@ TEST(VesselView, ReportFilesNewestFirstByType)
                              "voyage_2023-03-01 at 10.00.qrp", "Daily_2023-01-01.qrp", "Trial_1.qrp", "Other.qrp",
                              "Voyage_notes.txt"})
         TestInstallation::touch(dir.filePath(name));
-    EXPECT_EQ(ReportFilesNewestFirst(dir.path(), "Voyage"),
+    EXPECT_EQ(reportFilesNewestFirst(dir.path(), "Voyage"),
               (QStringList{"voyage_2023-03-01 at 10.00.qrp", "VOYAGE_2023-02-01 at 10.00.QRP",
                            "Voyage_2023-01-01 at 10.00.qrp"}));
-    EXPECT_EQ(ReportFilesNewestFirst(dir.path(), "Daily"), QStringList{"Daily_2023-01-01.qrp"});
-    EXPECT_EQ(ReportFilesNewestFirst(dir.path(), "Trial"), QStringList{"Trial_1.qrp"});
+    EXPECT_EQ(reportFilesNewestFirst(dir.path(), "Daily"), QStringList{"Daily_2023-01-01.qrp"});
+    EXPECT_EQ(reportFilesNewestFirst(dir.path(), "Trial"), QStringList{"Trial_1.qrp"});
 }
 
 TEST(VesselView, ReverseReportList)

@@ -32,11 +32,11 @@ TEST(DM_System, FirstRunCreatesRegistryAndImportLog)
     EXPECT_FALSE(QFile::exists(inst.programDir() + "pdoxusrs.lck"));
 
     ASSERT_TRUE(dm.Tab_Vessels().active());
-    EXPECT_EQ(dm.Tab_Vessels().fields(), VesselsFieldDefs());
+    EXPECT_EQ(dm.Tab_Vessels().fields(), vesselsFieldDefs());
     EXPECT_EQ(dm.Tab_Vessels().primaryKey(), QStringList{"VesselName"});
     EXPECT_EQ(dm.Tab_Vessels().RecordCount(), 0);
     ASSERT_TRUE(dm.Tab_ImportLog().active());
-    EXPECT_EQ(dm.Tab_ImportLog().fields(), ImportLogFieldDefs());
+    EXPECT_EQ(dm.Tab_ImportLog().fields(), importLogFieldDefs());
     EXPECT_TRUE(dm.Tab_ImportLog().primaryKey().isEmpty());
     EXPECT_EQ(dm.Tab_ImportLog().RecordCount(), 0);
     EXPECT_TRUE(dm.Tab_Units().active());

@@ -46,7 +46,7 @@ TEST(DateTime, RoundsHalvesToTheEvenNeighbour)
     const std::pair<double, long long> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0},
                                                   {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {7.0, 7}};
     for (auto [v, expected] : cases)
-        EXPECT_EQ(RoundHalfEven(v), expected) << v;
+        EXPECT_EQ(roundHalfEven(v), expected) << v;
 }
 
 namespace {

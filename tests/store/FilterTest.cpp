@@ -183,7 +183,7 @@ TEST_F(FilterTest, BadFiltersRaiseTypedErrorsWithPosition)
     }
     // Literals become bound values, never SQL.
     EXPECT_EQ(names(QStringLiteral("VesselName = 'x'' OR 1=1 --'")), QStringList());
-    EXPECT_EQ(QuoteFilterLiteral(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
+    EXPECT_EQ(quoteFilterLiteral(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ void writeSample(const QString& path, int count, bool withBlobs, const ParadoxWr
     if (!withBlobs)
         fields = fields.mid(0, kFirstBlobField);
     int i = 0;
-    WriteParadoxTable(path, fields, 1, [&](Record& r) {
+    writeParadoxTable(path, fields, 1, [&](Record& r) {
         if (i == count)
             return false;
         r = sampleRecord(i++, withBlobs);
@@ -155,7 +155,7 @@ TEST(ParadoxWriter, VersionsBlockSizesAndEmptyTables)
                            {QStringLiteral("Day"), FieldType::Date, 0}, {QStringLiteral("Count"), FieldType::SmallInt, 0}};
     int n = 0;
     const QString v4 = tmp.filePath(QStringLiteral("OLD.DB"));
-    WriteParadoxTable(v4, old, 1, [&](Record& r) {
+    writeParadoxTable(v4, old, 1, [&](Record& r) {
         if (n == 3)
             return false;
         r = {QStringLiteral("K%1").arg(n), n * 1.5, 40000.0 + n, n};
@@ -168,7 +168,7 @@ TEST(ParadoxWriter, VersionsBlockSizesAndEmptyTables)
     EXPECT_EQ(ParadoxReader(v4).info().fileVersion, 40);
 
     const QString empty = tmp.filePath(QStringLiteral("EMPTY.DB"));
-    WriteParadoxTable(empty, kAllTypes, 0, [](Record&) { return false; }, {});
+    writeParadoxTable(empty, kAllTypes, 0, [](Record&) { return false; }, {});
     ParadoxReader reader(empty);
     EXPECT_EQ(reader.info().headerRecordCount, 0);
     EXPECT_EQ(reader.info().keyFieldCount, 0);
@@ -199,7 +199,7 @@ TEST(ParadoxWriter, CodePagesForNamesAndValues)
         const QString path = tmp.filePath(QStringLiteral("CP%1.DB").arg(c.codePage));
         const FieldDefs fields = {{c.fieldName, FieldType::String, 40}, {QStringLiteral("Memo"), FieldType::Memo, 11}};
         bool done = false;
-        WriteParadoxTable(path, fields, 1, [&](Record& r) {
+        writeParadoxTable(path, fields, 1, [&](Record& r) {
             if (done)
                 return false;
             r = {c.value, c.value.repeated(3)};
@@ -292,7 +292,7 @@ TEST(ParadoxWriter, BadDefinitionsAndValuesGiveTypedErrorsAndNoFile)
         const QString path = tmp.filePath(QStringLiteral("BAD.DB"));
         size_t i = 0;
         try {
-            WriteParadoxTable(path, c.fields, c.keyFields, [&](Record& r) {
+            writeParadoxTable(path, c.fields, c.keyFields, [&](Record& r) {
                 if (i == c.records.size())
                     return false;
                 r = c.records[i++];
@@ -318,7 +318,7 @@ TEST(ParadoxWriter, AFailedWriteKeepsTheTableThatWasThere)
     const QByteArray before = orv::test::readBytes(path);
     const QByteArray memoBefore = orv::test::readBytes(tmp.filePath(QStringLiteral("KEEP.MB")));
     int i = 0;
-    EXPECT_THROW(WriteParadoxTable(path, kAllTypes, 1, [&](Record& r) {
+    EXPECT_THROW(writeParadoxTable(path, kAllTypes, 1, [&](Record& r) {
         r = sampleRecord(i < 5 ? i : 0, true);  // the sixth record repeats the first key
         ++i;
         return true;
@@ -335,7 +335,7 @@ TEST(ParadoxWriter, AutoIncrementFillsNullsAndTheHeader)
     const FieldDefs fields = {{QStringLiteral("No"), FieldType::AutoInc, 0}, {QStringLiteral("Text"), FieldType::String, 10}};
     const std::vector<Record> in = {{QVariant(), QStringLiteral("a")}, {10, QStringLiteral("b")}, {QVariant(), QStringLiteral("c")}};
     size_t i = 0;
-    WriteParadoxTable(path, fields, 0, [&](Record& r) {
+    writeParadoxTable(path, fields, 0, [&](Record& r) {
         if (i == in.size())
             return false;
         r = in[i++];
@@ -415,7 +415,7 @@ TEST(ParadoxWriter, ManySmallMemosFillSeveralSuballocatedBlocks)
     const FieldDefs fields = {{QStringLiteral("No"), FieldType::Integer, 0}, {QStringLiteral("Note"), FieldType::Memo, 11}};
     const int count = 150;  // more than the 64 entries of one suballocated block
     int i = 0;
-    WriteParadoxTable(path, fields, 1, [&](Record& r) {
+    writeParadoxTable(path, fields, 1, [&](Record& r) {
         if (i == count)
             return false;
         r[0] = i;  // the record comes with one NULL per field

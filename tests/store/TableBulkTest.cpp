@@ -188,7 +188,7 @@ TEST_F(BulkTest, BatchMoveFromAParadoxTableStreamsItsRecords)
     const FieldDefs fields = trendFields();
     const QString incPath = vesselFile(QStringLiteral("ORVDataTab_LoggingHistory_Inc.DB"));
     int i = 0;
-    WriteParadoxTable(incPath, fields, 1, [&](Record& rec) {
+    writeParadoxTable(incPath, fields, 1, [&](Record& rec) {
         if (i == 50)
             return false;
         rec = {EncodeDate(2024, 2, 1) + i / 1440.0, i * 0.5, i % 7 ? QVariant(QStringLiteral("p%1").arg(i)) : QVariant()};

@@ -208,20 +208,20 @@ TEST(FileNames, LookupsIgnoreCase)
     const QString dir = inst.vesselDir();
     for (const char* f : {"ORVOfficeTab_LongTrend.DB", "Voyage_2011.QRP", "voyage_2012.qrp", "Daily_1.qrp", "ORV_Pkg.ZIP"})
         TempInstallation::writeFile(dir + QLatin1String(f), "x");
-    EXPECT_EQ(IncludeTrailingSlash(QStringLiteral("/a/b")), QStringLiteral("/a/b/"));
-    EXPECT_EQ(IncludeTrailingSlash(QStringLiteral("/a/b/")), QStringLiteral("/a/b/"));
-    EXPECT_EQ(IncludeTrailingSlash(QStringLiteral("C:\\a\\")), QStringLiteral("C:\\a\\"));
-    EXPECT_EQ(ResolveFileNoCase(dir, QStringLiteral("orvofficetab_longtrend.db")), dir + QStringLiteral("ORVOfficeTab_LongTrend.DB"));
-    EXPECT_EQ(ResolveFileNoCase(dir.chopped(1), QStringLiteral("ORVOFFICETAB_LONGTREND.DB")),
+    EXPECT_EQ(includeTrailingSlash(QStringLiteral("/a/b")), QStringLiteral("/a/b/"));
+    EXPECT_EQ(includeTrailingSlash(QStringLiteral("/a/b/")), QStringLiteral("/a/b/"));
+    EXPECT_EQ(includeTrailingSlash(QStringLiteral("C:\\a\\")), QStringLiteral("C:\\a\\"));
+    EXPECT_EQ(resolveFileNoCase(dir, QStringLiteral("orvofficetab_longtrend.db")), dir + QStringLiteral("ORVOfficeTab_LongTrend.DB"));
+    EXPECT_EQ(resolveFileNoCase(dir.chopped(1), QStringLiteral("ORVOFFICETAB_LONGTREND.DB")),
               dir + QStringLiteral("ORVOfficeTab_LongTrend.DB"));
-    EXPECT_EQ(ResolveFileNoCase(dir, QStringLiteral("Missing.DB")), dir + QStringLiteral("Missing.DB"));
-    EXPECT_EQ(ResolvePathNoCase(dir + QStringLiteral("ORV_PKG.zip")), dir + QStringLiteral("ORV_Pkg.ZIP"));
-    EXPECT_TRUE(FileExistsNoCase(dir + QStringLiteral("daily_1.QRP")));
-    EXPECT_FALSE(FileExistsNoCase(dir + QStringLiteral("daily_2.QRP")));
-    EXPECT_FALSE(FileExistsNoCase(inst.programDbDir() + QStringLiteral("vessels")));  // a folder is no file
-    EXPECT_EQ(ListFilesNoCase(dir, QStringLiteral("Voyage*.qrp")),
+    EXPECT_EQ(resolveFileNoCase(dir, QStringLiteral("Missing.DB")), dir + QStringLiteral("Missing.DB"));
+    EXPECT_EQ(resolvePathNoCase(dir + QStringLiteral("ORV_PKG.zip")), dir + QStringLiteral("ORV_Pkg.ZIP"));
+    EXPECT_TRUE(fileExistsNoCase(dir + QStringLiteral("daily_1.QRP")));
+    EXPECT_FALSE(fileExistsNoCase(dir + QStringLiteral("daily_2.QRP")));
+    EXPECT_FALSE(fileExistsNoCase(inst.programDbDir() + QStringLiteral("vessels")));  // a folder is no file
+    EXPECT_EQ(listFilesNoCase(dir, QStringLiteral("Voyage*.qrp")),
               QStringList({QStringLiteral("Voyage_2011.QRP"), QStringLiteral("voyage_2012.qrp")}));
-    EXPECT_EQ(ListFilesNoCase(dir, QStringLiteral("ORV*.zip")), QStringList({QStringLiteral("ORV_Pkg.ZIP")}));
+    EXPECT_EQ(listFilesNoCase(dir, QStringLiteral("ORV*.zip")), QStringList({QStringLiteral("ORV_Pkg.ZIP")}));
 }
 
 }  // namespace

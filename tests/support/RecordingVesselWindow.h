@@ -15,7 +15,7 @@ public:
     void ShowReportFolder(const QString& folder) override
     {
         calls << QStringLiteral("folder ") + folder;
-        CheckVesselFolder(folder);
+        checkVesselFolder(folder);
     }
     void RefreshVesselView() override { calls << QStringLiteral("refresh"); }
     void SetImportProgressVisible(bool visible) override

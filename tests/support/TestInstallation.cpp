@@ -61,7 +61,7 @@ void TestInstallation::createTable(const QString& dir, const QString& fileName, 
 
 void TestInstallation::createUnitsTable()
 {
-    createTable(programDbDir(), TableSchemaOf(QStringLiteral("Tab_Units")).fileName,
+    createTable(programDbDir(), tableSchemaOf(QStringLiteral("Tab_Units")).fileName,
                 {{QStringLiteral("Unit"), FieldType::String, 20},
                  {QStringLiteral("Displayed"), FieldType::String, 20},
                  {QStringLiteral("Offset"), FieldType::Float, 0},
@@ -73,15 +73,15 @@ void TestInstallation::createUnitsTable()
 void TestInstallation::createVoyageSummaryConfigTable()
 {
     FieldDefs defs;
-    for (const QString& f : TableSchemaOf(QStringLiteral("Tab_VoyageSummaryConfig")).fields)
+    for (const QString& f : tableSchemaOf(QStringLiteral("Tab_VoyageSummaryConfig")).fields)
         defs.append({f, FieldType::Float, 0});
-    createTable(programDbDir(), TableSchemaOf(QStringLiteral("Tab_VoyageSummaryConfig")).fileName, defs, {},
+    createTable(programDbDir(), tableSchemaOf(QStringLiteral("Tab_VoyageSummaryConfig")).fileName, defs, {},
                 {Record(defs.size(), 0.0)});
 }
 
 QString TestInstallation::addVessel(DM_System& dm, const QString& name, bool autoImport)
 {
-    const QString target = vesselsDir() + VesselFolderName(name);
+    const QString target = vesselsDir() + vesselFolderName(name);
     QDir().mkpath(target);
     dm.Tab_Vessels().AppendRecord({name, target, QString(), QString(), QVariant(), 200, 200, 200, 14, autoImport});
     return target;
@@ -92,21 +92,21 @@ void TestInstallation::createLongTrend(const QString& vesselDir, const QList<TDa
     QList<Record> records;
     for (TDateTime d : logDates)
         records.append({d, 1000.0});
-    createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_LongTrendData")).fileName,
+    createTable(vesselDir, tableSchemaOf(QStringLiteral("Tab_LongTrendData")).fileName,
                 {{fld::LogDate, FieldType::DateTime, 0}, {QStringLiteral("ME Power"), FieldType::Float, 0}},
                 {fld::LogDate}, records);
 }
 
 void TestInstallation::createLoggingHistory(const QString& vesselDir, const QList<TDateTime>& logTimes)
 {
-    const FieldDefs defs = LoggingHistoryFieldDefs();
+    const FieldDefs defs = loggingHistoryFieldDefs();
     QList<Record> records;
     for (TDateTime t : logTimes) {
         Record r(defs.size(), 1.5);
         r[0] = t;
         records.append(r);
     }
-    createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_LoggingHistory")).fileName, defs, {fld::LogTime},
+    createTable(vesselDir, tableSchemaOf(QStringLiteral("Tab_LoggingHistory")).fileName, defs, {fld::LogTime},
                 records);
 }
 
@@ -118,27 +118,27 @@ void TestInstallation::createVoyageSummary(const QString& vesselDir, int voyages
     QList<Record> records;
     for (int i = 0; i < voyages; ++i)
         records.append({EncodeDate(2023, 1, 1 + 2 * i), EncodeDate(2023, 1, 2 + 2 * i), 24.0});
-    createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_VoyageSummary")).fileName, defs, {}, records);
+    createTable(vesselDir, tableSchemaOf(QStringLiteral("Tab_VoyageSummary")).fileName, defs, {}, records);
 }
 
 void TestInstallation::createTrendSettings(const QString& vesselDir)
 {
     auto text = [](const char* n) { return FieldDef{QString::fromLatin1(n), FieldType::String, 40}; };
     auto number = [](const char* n) { return FieldDef{QString::fromLatin1(n), FieldType::Float, 0}; };
-    createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_LongTrendConfig")).fileName,
+    createTable(vesselDir, tableSchemaOf(QStringLiteral("Tab_LongTrendConfig")).fileName,
                 {text("Description"), text("FieldName"), text("UnitName"), {QStringLiteral("Included"), FieldType::Bool, 0},
                  number("Minimum"), number("Maximum")},
                 {QStringLiteral("Description")},
                 {{QStringLiteral("ME Power"), QStringLiteral("ME Power"), QStringLiteral("kW"), true, 0.0, 20000.0}});
     FieldDefs slotDefs;
     for (int n = 0; n < MaxPlotVariables; ++n)
-        slotDefs << FieldDef{SlotField(n), FieldType::String, 40} << FieldDef{SlotMinField(n), FieldType::Float, 0}
-              << FieldDef{SlotMaxField(n), FieldType::Float, 0} << FieldDef{SlotColorField(n), FieldType::String, 20};
-    createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_LongTrendPlotConfig")).fileName,
+        slotDefs << FieldDef{slotField(n), FieldType::String, 40} << FieldDef{slotMinField(n), FieldType::Float, 0}
+              << FieldDef{slotMaxField(n), FieldType::Float, 0} << FieldDef{slotColorField(n), FieldType::String, 20};
+    createTable(vesselDir, tableSchemaOf(QStringLiteral("Tab_LongTrendPlotConfig")).fileName,
                 slotDefs + FieldDefs{{QStringLiteral("TimeRecentMonths"), FieldType::SmallInt, 0}}, {}, {{}});
-    createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_LoggingHistoryConfig")).fileName,
+    createTable(vesselDir, tableSchemaOf(QStringLiteral("Tab_LoggingHistoryConfig")).fileName,
                 slotDefs + FieldDefs{{QStringLiteral("TimeRecentDays"), FieldType::SmallInt, 0}}, {}, {{}});
-    createTable(vesselDir, TableSchemaOf(QStringLiteral("Tab_VarConfig")).fileName,
+    createTable(vesselDir, tableSchemaOf(QStringLiteral("Tab_VarConfig")).fileName,
                 {text("Name"), text("InstUnit"), number("InstMin"), number("InstMax")}, {QStringLiteral("Name")},
                 {{QStringLiteral("Ballast"), QStringLiteral("t"), 0.0, 100.0}});
 }

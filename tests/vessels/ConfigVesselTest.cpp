@@ -31,7 +31,7 @@ protected:
     {
         dm.DM_SystemCreate();
         vessels = inst.vesselsDir();
-        ASSERT_EQ(VesselsFolder(dm), vessels);
+        ASSERT_EQ(vesselsFolder(dm), vessels);
     }
     void TearDown() override
     {
@@ -315,7 +315,7 @@ TEST_F(ConfigVesselTest, RenameMovesTheFolderAndMakesTheVesselCurrent)
         log(from);
         window.calls.clear();
         ASSERT_TRUE(rename(from, to));
-        const QString newDir = VesselFolderPath(dm, to);
+        const QString newDir = vesselFolderPath(dm, to);
         EXPECT_EQ(registry().count(to), 1);
         EXPECT_EQ(registry().count(from), 0);
         EXPECT_EQ(targetOf(to), newDir);

@@ -23,27 +23,27 @@ TEST(Options, RangesAndSpinners)
                           {fld::MaxDailyReports, 0, 365, true},
                           {fld::MaxVoyageReports, 0, 500, true},
                           {fld::MaxTrialReports, 0, 500, true}};
-    ASSERT_EQ(OptionFields().size(), rows.size());
+    ASSERT_EQ(optionFields().size(), rows.size());
     for (int i = 0; i < rows.size(); ++i) {
-        const OptionField& f = OptionFields()[i];
+        const OptionField& f = optionFields()[i];
         SCOPED_TRACE(f.field.toStdString());
         EXPECT_EQ(f.field, rows[i].field);
         EXPECT_EQ(f.minimum, rows[i].minimum);
         EXPECT_EQ(f.maximum, rows[i].maximum);
         EXPECT_EQ(f.wraps, rows[i].wraps);
-        EXPECT_FALSE(OptionValueAllowed(f, f.minimum - 1));
-        EXPECT_FALSE(OptionValueAllowed(f, f.maximum + 1));
-        EXPECT_TRUE(OptionValueAllowed(f, f.maximum));
+        EXPECT_FALSE(optionValueAllowed(f, f.minimum - 1));
+        EXPECT_FALSE(optionValueAllowed(f, f.maximum + 1));
+        EXPECT_TRUE(optionValueAllowed(f, f.maximum));
     }
-    const OptionField& days = OptionFieldOf(fld::STMaxDays);
-    EXPECT_EQ(StepOptionValue(days, 200, 1), 200);   // stops at the ends
-    EXPECT_EQ(StepOptionValue(days, 1, -3), 1);
-    EXPECT_EQ(StepOptionValue(days, 14, 5), 19);
-    EXPECT_EQ(StepOptionValue(days, 0, 1), 2);       // a stored 0 comes back into the range first
-    const OptionField& daily = OptionFieldOf(fld::MaxDailyReports);
-    EXPECT_EQ(StepOptionValue(daily, 365, 1), 0);    // continues from the other end
-    EXPECT_EQ(StepOptionValue(daily, 0, -1), 365);
-    EXPECT_EQ(StepOptionValue(daily, 364, 3), 1);
+    const OptionField& days = optionFieldOf(fld::STMaxDays);
+    EXPECT_EQ(stepOptionValue(days, 200, 1), 200);   // stops at the ends
+    EXPECT_EQ(stepOptionValue(days, 1, -3), 1);
+    EXPECT_EQ(stepOptionValue(days, 14, 5), 19);
+    EXPECT_EQ(stepOptionValue(days, 0, 1), 2);       // a stored 0 comes back into the range first
+    const OptionField& daily = optionFieldOf(fld::MaxDailyReports);
+    EXPECT_EQ(stepOptionValue(daily, 365, 1), 0);    // continues from the other end
+    EXPECT_EQ(stepOptionValue(daily, 0, -1), 365);
+    EXPECT_EQ(stepOptionValue(daily, 364, 3), 1);
     EXPECT_EQ(days.hint, "Enter how many days of short trend to save to disk.");
     EXPECT_EQ(daily.hint, "Enter how many daily reports to save to disk. 0 indicates unlimited number of reports.");
 }
@@ -61,14 +61,14 @@ TEST(Options, ConfirmPostsTheRecordAndAppliesTheLimits)
         test::TestInstallation::touch(dir + f);
 
     // Without changes the record is posted all the same and nothing is pruned (limit 200).
-    ConfirmOptions(dm);
+    confirmOptions(dm);
     EXPECT_EQ(QDir(dir).entryList({"*.qrp"}).size(), 4);
 
     ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Alpha"}));
     dm.Tab_Vessels().Edit();
     dm.Tab_Vessels().setAsInteger(fld::MaxDailyReports, 1);
     dm.Tab_Vessels().setAsInteger(fld::MaxVoyageReports, 0);
-    ConfirmOptions(dm);
+    confirmOptions(dm);
     EXPECT_EQ(dm.Tab_Vessels().state(), store::Table::State::Browse);
     EXPECT_EQ(dm.Tab_Vessels().asInteger(fld::MaxDailyReports), 1);
     EXPECT_EQ(QDir(dir).entryList({"Daily*"}).size(), 1);

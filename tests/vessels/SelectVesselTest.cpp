@@ -33,10 +33,10 @@ protected:
 
 TEST_F(SelectVesselTest, SwitchRepointsTheVesselDatabaseAndRefreshes)
 {
-    EXPECT_TRUE(VesselRegistryEmpty(dm));
+    EXPECT_TRUE(vesselRegistryEmpty(dm));
     const QString a = inst.addVessel(dm, "Alpha");
     const QString b = inst.addVessel(dm, "Bravo");
-    EXPECT_FALSE(VesselRegistryEmpty(dm));
+    EXPECT_FALSE(vesselRegistryEmpty(dm));
     TestInstallation::createLongTrend(a, {EncodeDate(2024, 1, 1)});
 
     select("Alpha");
@@ -87,12 +87,12 @@ TEST_F(SelectVesselTest, MissingVesselFolderStopsAfterThePanels)
     EXPECT_EQ(dm.state().VesselDatabaseDir, folder + "/");
 }
 
-TEST(SelectVessel, CheckVesselFolder)
+TEST(SelectVessel, checkVesselFolder)
 {
     QTemporaryDir dir;
-    EXPECT_NO_THROW(CheckVesselFolder(dir.path()));
-    EXPECT_THROW(CheckVesselFolder(dir.path() + "/missing"), VesselFolderMissingError);
-    EXPECT_THROW(CheckVesselFolder(""), VesselFolderMissingError);
+    EXPECT_NO_THROW(checkVesselFolder(dir.path()));
+    EXPECT_THROW(checkVesselFolder(dir.path() + "/missing"), VesselFolderMissingError);
+    EXPECT_THROW(checkVesselFolder(""), VesselFolderMissingError);
     TestInstallation::touch(dir.path() + "/file");
-    EXPECT_THROW(CheckVesselFolder(dir.path() + "/file"), VesselFolderMissingError);
+    EXPECT_THROW(checkVesselFolder(dir.path() + "/file"), VesselFolderMissingError);
 }

@@ -45,7 +45,7 @@ TEST(DemoInstallation, OpensInTheDataModuleWithPlausibleVesselData)
 
     Table& st = dm.Tab_LoggingHistory();
     dm.OpenTableWithRepair(st);
-    const FieldDefs stored = LoggingHistoryFieldDefs();
+    const FieldDefs stored = loggingHistoryFieldDefs();
     ASSERT_EQ(st.fields().size(), stored.size());
     for (int i = 0; i < stored.size(); ++i) {
         EXPECT_EQ(st.fields()[i].name, stored[i].name);

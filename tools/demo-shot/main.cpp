@@ -65,5 +65,5 @@ void armScreenshot()
 int main(int argc, char** argv)
 {
     orv::OrvApplication app(argc, argv);
-    return orv::RunOfficeProgram(app, armScreenshot);
+    return orv::runOfficeProgram(app, armScreenshot);
 }

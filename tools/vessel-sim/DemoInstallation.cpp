@@ -26,7 +26,7 @@ namespace {
 
 FieldDef field(const QString& name, FieldType type, int size = 0) { return FieldDef{name, type, size}; }
 
-QString fileOf(const char* component) { return store::TableSchemaOf(QString::fromLatin1(component)).fileName; }
+QString fileOf(const char* component) { return store::tableSchemaOf(QString::fromLatin1(component)).fileName; }
 
 // Creates a native table in the program database and fills it.
 void createProgramTable(store::Session& session, const QString& file, const FieldDefs& fields, const QStringList& key,
@@ -117,18 +117,18 @@ void CreateDemoInstallation(const QString& dirArg, const DemoOptions& o)
     QList<QVariantList> log;
     int seed = 1;
     for (const QString& name : o.vessels) {
-        const QString folder = vesselsDir + VesselFolderName(name);
+        const QString folder = vesselsDir + vesselFolderName(name);
         if (!QDir().mkpath(folder))
             throw OrvError(QStringLiteral("Cannot create the folder %1").arg(folder));
-        const QString packages = dir + QLatin1String("Packages/") + VesselFolderName(name) + QLatin1Char('/');
+        const QString packages = dir + QLatin1String("Packages/") + vesselFolderName(name) + QLatin1Char('/');
         writeVessel(folder + QLatin1Char('/'), packages, name, seed++, o, end);
         vessels << QVariantList{name, folder, o.packageDays > 0 ? packages : QString(), QString(), QVariant(),
                                 200, 200, 200, 14, true};
         log << QVariantList{name, end - 1 + EncodeTime(8, 30, 0), QStringLiteral("1 new dataset imported")};
     }
-    createProgramTable(session, fileOf("Tab_Vessels"), store::VesselsFieldDefs(),
+    createProgramTable(session, fileOf("Tab_Vessels"), store::vesselsFieldDefs(),
                        store::kVesselsKey, vessels);
-    createProgramTable(session, fileOf("Tab_ImportLog"), store::ImportLogFieldDefs(),
+    createProgramTable(session, fileOf("Tab_ImportLog"), store::importLogFieldDefs(),
                        {}, log);
 }
 

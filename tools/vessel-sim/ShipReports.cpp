@@ -264,7 +264,7 @@ QString reportFileName(ReportType type, const QString& vesselName, TDateTime wri
     const TDateTime t = toMinute(written);
     DecodeDate(t, y, m, d);
     DecodeTime(t, h, mi, s, ms);
-    return reportTypeWord(type) + QLatin1Char('_') + VesselFolderName(vesselName) +
+    return reportTypeWord(type) + QLatin1Char('_') + vesselFolderName(vesselName) +
            QString::asprintf("_%04d-%02d-%02d at %02d.%02d.qrp", y, m, d, h, mi);
 }
 

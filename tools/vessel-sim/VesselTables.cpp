@@ -40,8 +40,8 @@ TableData plotSettings(const QString& fileName, const FieldDefs& periodFields, c
     t.fileName = fileName;
     Record row;
     for (int n = 0; n < store::MaxPlotVariables; ++n) {
-        t.fields << text(store::SlotField(n)) << number(store::SlotMinField(n)) << number(store::SlotMaxField(n))
-                 << text(store::SlotColorField(n), 20);
+        t.fields << text(store::slotField(n)) << number(store::slotMinField(n)) << number(store::slotMaxField(n))
+                 << text(store::slotColorField(n), 20);
         const VariableDef* v = variableNamed(QString::fromLatin1(slotVariables[n]));
         row << v->name << v->minimum << v->maximum << QString::fromLatin1(slotColours[n]);
     }
@@ -78,7 +78,7 @@ TableData loggingHistoryTable(const ShipModel& ship, TDateTime grid, int periodS
     TableData t;
     t.fileName = fileName;
     t.keyFieldCount = 1;
-    t.fields = store::LoggingHistoryFieldDefs();
+    t.fields = store::loggingHistoryFieldDefs();
     QList<const VariableDef*> vars;
     for (int i = 1; i < t.fields.size(); ++i)
         vars << variableNamed(t.fields[i].name);
@@ -167,7 +167,7 @@ TableData voyageSummaryTable(const ShipModel& ship, TDateTime from, TDateTime to
 void writeParadox(const QString& path, const TableData& table)
 {
     qsizetype i = 0;
-    store::WriteParadoxTable(path, table.fields, table.keyFieldCount, [&](Record& rec) {
+    store::writeParadoxTable(path, table.fields, table.keyFieldCount, [&](Record& rec) {
         if (i == table.records.size())
             return false;
         rec = table.records[i++];

@@ -46,7 +46,7 @@ QValidator::State DBNumberField::validate(QString& input, int& pos) const
 
 void DBNumberField::stepBy(int steps)
 {
-    setValue(StepWithinRange(value(), steps, m_minimum, m_maximum, m_wraps));
+    setValue(stepWithinRange(value(), steps, m_minimum, m_maximum, m_wraps));
     selectAll();
 }
 

@@ -149,7 +149,7 @@ QIcon ImageList1(Image image)
     return iconOf(painters[image]);
 }
 
-QIcon ProgramIcon()
+QIcon applicationIcon()
 {
     QIcon icon;
     for (int size : {16, 32, 64, 128})

@@ -20,6 +20,6 @@ enum Image {
 QIcon ImageList1(Image image);
 
 // The program's icon: a ship over a trend curve.
-QIcon ProgramIcon();
+QIcon applicationIcon();
 
 }  // namespace orv::images

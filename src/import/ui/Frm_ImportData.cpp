@@ -161,7 +161,7 @@ void Frm_ImportData::Cmd_BrowseClick()
         Prompts::instance().openFile(kBrowseTitle, folder.isEmpty() ? QDir::homePath() : folder, kImportFilter);
     if (path.isEmpty())
         return;  // cancelled: the stored choice stays as it was
-    StorePackageChoice(m_dm, path);
+    storePackageChoice(m_dm, path);
     Cmd_StartImport->setEnabled(sourceChosen());
 }
 
@@ -176,12 +176,12 @@ void Frm_ImportData::Cmd_StartImportClick()
     const store::ProgramState& s = m_dm.state();
     if (!Prompts::instance().confirm(QStringLiteral("You are about to import data to vessel \r") + s.CurrentVesselName +
                                      QStringLiteral("\rDo you want to continue ?"))) {
-        DeletePackageTables(s.VesselDatabaseDir);
+        deletePackageTables(s.VesselDatabaseDir);
         return;
     }
     Cmd_StartImport->setEnabled(false);
     const store::Table& vessels = m_dm.Tab_Vessels();
-    const QString package = IncludeTrailingSlash(vessels.asString(fld::SourceDirName)) + vessels.asString(fld::SourceFileName);
+    const QString package = includeTrailingSlash(vessels.asString(fld::SourceDirName)) + vessels.asString(fld::SourceFileName);
     Monitor monitor(*this);
     // No other package can be chosen while this one is imported (the progress lets clicks through);
     // after a failure Browse may choose again, and Start Import stays disabled.
@@ -191,7 +191,7 @@ void Frm_ImportData::Cmd_StartImportClick()
         bool keepDisabled = false;
         ~BrowseGuard() { button->setEnabled(!keepDisabled); }
     } browse{Cmd_Browse};
-    const PackageImport r = ManualImportPackage(m_dm, package, monitor, [this](int disk, QString&) {
+    const PackageImport r = manualImportPackage(m_dm, package, monitor, [this](int disk, QString&) {
         return XceedZip_ImportInsertDisk(disk);
     });
     if (!r.extracted)

@@ -59,7 +59,7 @@ void Frm_ImportLog::FormCreate()
     const QString& name = m_dm.state().CurrentVesselName;
     setWindowTitle(QStringLiteral("Import Log for ") + name);
     store::Table& log = m_dm.Tab_ImportLog();
-    log.setFilter(ImportLogFilter(name));
+    log.setFilter(importLogFilter(name));
     log.setFiltered(true);
 }
 
@@ -82,7 +82,7 @@ void Frm_ImportLog::Cmd_ClearClick()
     const QString& name = m_dm.state().CurrentVesselName;
     if (!Prompts::instance().warningYesNo(kClearImportLogQuestion + name + QLatin1Char('\'')))
         return;
-    ClearImportLog(m_dm, name);
+    clearImportLog(m_dm, name);
 }
 
 }  // namespace orv

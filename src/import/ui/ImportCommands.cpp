@@ -7,20 +7,20 @@
 
 namespace orv {
 
-void WireImportCommands(const ImportActions& actions, store::DM_System& dm, ImportMonitor& monitor, QWidget* parent)
+void wireImportCommands(const ImportActions& actions, store::DM_System& dm, ImportMonitor& monitor, QWidget* parent)
 {
     QObject::connect(actions.importNewVesselData, &QAction::triggered, parent,
-                     [&dm, &monitor, parent] { ImportNewVesselDataCommand(dm, monitor, parent); });
-    QObject::connect(actions.importLog, &QAction::triggered, parent, [&dm, parent] { ImportLogCommand(dm, parent); });
+                     [&dm, &monitor, parent] { importNewVesselDataCommand(dm, monitor, parent); });
+    QObject::connect(actions.importLog, &QAction::triggered, parent, [&dm, parent] { importLogCommand(dm, parent); });
 }
 
-void ImportNewVesselDataCommand(store::DM_System& dm, ImportMonitor& monitor, QWidget* parent)
+void importNewVesselDataCommand(store::DM_System& dm, ImportMonitor& monitor, QWidget* parent)
 {
     Frm_ImportData dialog(dm, monitor, parent);
     dialog.exec();
 }
 
-void ImportLogCommand(store::DM_System& dm, QWidget* parent)
+void importLogCommand(store::DM_System& dm, QWidget* parent)
 {
     Frm_ImportLog dialog(dm, parent);
     dialog.exec();

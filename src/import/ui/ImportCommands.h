@@ -19,9 +19,9 @@ struct ImportActions {
 };
 
 // Connects the actions to their commands; `monitor` (the main window) shows the imports.
-void WireImportCommands(const ImportActions& actions, store::DM_System& dm, ImportMonitor& monitor, QWidget* parent);
+void wireImportCommands(const ImportActions& actions, store::DM_System& dm, ImportMonitor& monitor, QWidget* parent);
 
-void ImportNewVesselDataCommand(store::DM_System& dm, ImportMonitor& monitor, QWidget* parent);
-void ImportLogCommand(store::DM_System& dm, QWidget* parent);
+void importNewVesselDataCommand(store::DM_System& dm, ImportMonitor& monitor, QWidget* parent);
+void importLogCommand(store::DM_System& dm, QWidget* parent);
 
 }  // namespace orv

@@ -37,7 +37,7 @@ Frm_AboutBox::Frm_AboutBox(QWidget* parent) : QDialog(parent)
     ProgramIcon = new QLabel(Panel1);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(8, 8, 73, 65);
-    ProgramIcon->setPixmap(images::ProgramIcon().pixmap(128));
+    ProgramIcon->setPixmap(images::applicationIcon().pixmap(128));
     ProgramIcon->setScaledContents(true);  // stretched to 73 by 65
 
     ProductName = new QLabel(kProductName, Panel1);

@@ -138,7 +138,7 @@ Frm_Main::Frm_Main(store::DM_System& dm, QWidget* parent) : QMainWindow(parent),
 {
     setObjectName(QStringLiteral("Frm_Main"));
     setWindowTitle(QStringLiteral("Orvalis   -   Office Version"));
-    setWindowIcon(images::ProgramIcon());
+    setWindowIcon(images::applicationIcon());
     HelpContext::set(this, help::MainWindow);
     resize(1270, 974);
 
@@ -180,8 +180,8 @@ void Frm_Main::connectActions()
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);
     // The units' commands.
-    WireVesselCommands({a.Action_SelectVessel, a.Action_ConfigVessel, a.Action_Option}, m_dm, *this, this);
-    WireImportCommands({a.Action_ImportNewVesselData, a.Action_ImportLog}, m_dm, *this, this);
+    wireVesselCommands({a.Action_SelectVessel, a.Action_ConfigVessel, a.Action_Option}, m_dm, *this, this);
+    wireImportCommands({a.Action_ImportNewVesselData, a.Action_ImportLog}, m_dm, *this, this);
 }
 
 void Frm_Main::buildMainMenu()
@@ -199,7 +199,7 @@ void Frm_Main::buildMainMenu()
             if (!e.action)
                 m->addSeparator();
             else
-                m->addAction(MenuItemFor(e.action, QString::fromLatin1(e.caption), m));
+                m->addAction(menuItemFor(e.action, QString::fromLatin1(e.caption), m));
         }
         return m;
     };
@@ -432,9 +432,9 @@ void Frm_Main::FormCreate()
     Panel_LT->hide();
     Panel_Preview->show();
     // 4. Help.
-    const QString helpFile = HelpFilePath(m_dm.state().ProgramDir);
-    if (FileExistsNoCase(helpFile))
-        InstallHelpSystem(ResolvePathNoCase(helpFile));
+    const QString helpFile = helpFilePath(m_dm.state().ProgramDir);
+    if (fileExistsNoCase(helpFile))
+        InstallHelpSystem(resolvePathNoCase(helpFile));
     else
         Prompts::instance().information(kHelpNotFoundMessage + helpFile);
 }
@@ -445,7 +445,7 @@ void Frm_Main::InstallHelpSystem(const QString& helpFile) { HelpRouting::install
 void Frm_Main::showHelpCommand(const QString& suffix)
 {
     // The file is not checked here: a missing file is reported when the help window opens it.
-    HelpRouting::showTopic(ResolvePathNoCase(HelpFilePath(m_dm.state().ProgramDir)) + suffix);
+    HelpRouting::showTopic(resolvePathNoCase(helpFilePath(m_dm.state().ProgramDir)) + suffix);
 }
 
 void Frm_Main::Action_ContentExecute() { showHelpCommand(kHelpContentsSuffix); }
@@ -480,7 +480,7 @@ void Frm_Main::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void Frm_Main::Action_SelectVesselExecute() { SelectVesselCommand(m_dm, *this, this); }
+void Frm_Main::Action_SelectVesselExecute() { selectVesselCommand(m_dm, *this, this); }
 
 // The chosen printer becomes the current printer (CurrentPrinter) for every print and export.
 void Frm_Main::Action_PrinterDialogExecute() { Prompts::instance().choosePrinter(); }
@@ -495,7 +495,7 @@ void Frm_Main::Action_AboutExecute()
 
 void Frm_Main::Action_SetupLTExecute()
 {
-    if (!VesselTableHasRecords(m_dm, m_dm.Tab_LongTrendData())) {
+    if (!vesselTableHasRecords(m_dm, m_dm.Tab_LongTrendData())) {
         Prompts::instance().information(kNoLongTrendDataMessage);
         return;
     }
@@ -504,7 +504,7 @@ void Frm_Main::Action_SetupLTExecute()
 
 void Frm_Main::Action_SetupLHExecute()
 {
-    if (!VesselTableHasRecords(m_dm, m_dm.Tab_LoggingHistory())) {
+    if (!vesselTableHasRecords(m_dm, m_dm.Tab_LoggingHistory())) {
         Prompts::instance().information(kNoShortTrendDataMessage);
         return;
     }
@@ -541,7 +541,7 @@ void Frm_Main::ShowVesselPanels()
 
 void Frm_Main::ShowReportFolder(const QString& folder)
 {
-    CheckVesselFolder(folder);
+    checkVesselFolder(folder);
     m_reportFolder = folder;
     m_dm.state().CurrentReportType = QStringLiteral("Voyage");
     {
@@ -557,7 +557,7 @@ void Frm_Main::listReports()
     if (m_reportFolder.isEmpty())
         return;
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-    for (const QString& name : ReportFilesNewestFirst(m_reportFolder, m_dm.state().CurrentReportType))
+    for (const QString& name : reportFilesNewestFirst(m_reportFolder, m_dm.state().CurrentReportType))
         FileLst_Reports->addItem(new QListWidgetItem(icon, name));
 }
 
@@ -634,17 +634,17 @@ void Frm_Main::RefreshVesselView()
     listReports();
 
     // 2. Long trend.
-    const TrendAvailability lt = LongTrendAvailability(m_dm);
+    const TrendAvailability lt = longTrendAvailability(m_dm);
     applyTrend(lt, Lbl_LTAvailableFrom, Lbl_LTAvailableTo, Lbl_LTFrom, Lbl_LTTo, a.Action_SetupLT, a.Action_PrintLT);
     Chart_LT->setVisible(lt.available);
     Panel_LT->setCaption(lt.panelCaption);
 
     // 3. Short trend; its chart and panel stay as they are.
-    const TrendAvailability st = ShortTrendAvailability(m_dm);
+    const TrendAvailability st = shortTrendAvailability(m_dm);
     applyTrend(st, Lbl_STAvailableFrom, Lbl_STAvailableTo, Lbl_STFrom, Lbl_STTo, a.Action_SetupLH, a.Action_PrintLH);
 
     // 4. Voyage summary: the fourth tab while the vessel has voyages.
-    const bool voyages = RefreshVoyageSummaryAvailable(m_dm);
+    const bool voyages = refreshVoyageSummaryAvailable(m_dm);
     a.Action_SetupVoyageSummary->setEnabled(voyages);
     {
         const QSignalBlocker block(TabControl_Reports);
@@ -656,7 +656,7 @@ void Frm_Main::RefreshVesselView()
 
     // 5. Status bar.
     StatusPanels[1]->setText(s.CurrentVesselName);
-    StatusPanels[3]->setText(LastImportText(m_dm));
+    StatusPanels[3]->setText(lastImportText(m_dm));
 }
 
 }  // namespace orv

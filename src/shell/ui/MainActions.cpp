@@ -74,7 +74,7 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
     }
 }
 
-QAction* MenuItemFor(QAction* action, const QString& caption, QObject* parent)
+QAction* menuItemFor(QAction* action, const QString& caption, QObject* parent)
 {
     if (caption.isEmpty() || caption == action->text())
         return action;

@@ -41,6 +41,6 @@ private:
 // A menu item for an action. Without a caption of its own (or with the action's caption) the item
 // is the action itself; otherwise an item showing `caption` that follows the action's enabled
 // state, visibility and image and runs the action when chosen.
-QAction* MenuItemFor(QAction* action, const QString& caption, QObject* parent);
+QAction* menuItemFor(QAction* action, const QString& caption, QObject* parent);
 
 }  // namespace orv

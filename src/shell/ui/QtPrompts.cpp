@@ -76,14 +76,14 @@ bool QtPrompts::input(const QString& caption, const QString& prompt, QString& va
 
 QString QtPrompts::openFile(const QString& caption, const QString& dir, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(owner(), caption, dir, ToQtFileFilter(filter));
+    return QFileDialog::getOpenFileName(owner(), caption, dir, toQtFileFilter(filter));
 }
 
 QString QtPrompts::saveFile(const QString& caption, const QString& dir, const QString& filter,
                             const QString& defaultName)
 {
     const QString start = defaultName.isEmpty() ? dir : QDir(dir).filePath(defaultName);
-    return QFileDialog::getSaveFileName(owner(), caption, start, ToQtFileFilter(filter));
+    return QFileDialog::getSaveFileName(owner(), caption, start, toQtFileFilter(filter));
 }
 
 bool QtPrompts::chooseColour(uint32_t& colour)

@@ -16,12 +16,12 @@ bool OrvApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        HandleException(e);
+        handleException(e);
     }
     return false;
 }
 
-int RunOfficeProgram(OrvApplication& app, const std::function<void()>& started)
+int runOfficeProgram(OrvApplication& app, const std::function<void()>& started)
 {
     // 1.
     app.setApplicationName(kSingleInstanceName);
@@ -39,7 +39,7 @@ int RunOfficeProgram(OrvApplication& app, const std::function<void()>& started)
     try {
         dm.DM_SystemCreate();
     } catch (const std::exception& e) {
-        HandleException(e);
+        handleException(e);
         Prompts::setInstance(nullptr);
         return 1;
     }
@@ -50,7 +50,7 @@ int RunOfficeProgram(OrvApplication& app, const std::function<void()>& started)
         main.show();
         QCoreApplication::processEvents();
         // 5.
-        RunHandled([&] { main.Action_SelectVesselExecute(); });
+        runHandled([&] { main.Action_SelectVesselExecute(); });
         // 6.
         code = app.exec();
     }

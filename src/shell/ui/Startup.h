@@ -17,6 +17,6 @@ public:
 // Runs the program; returns the exit code. A second start returns 0 at once, without a window.
 // `started` runs once the prompts are installed, before the data module is created (the demo
 // runner arms its screenshot there).
-int RunOfficeProgram(OrvApplication& app, const std::function<void()>& started = {});
+int runOfficeProgram(OrvApplication& app, const std::function<void()>& started = {});
 
 }  // namespace orv

@@ -70,7 +70,7 @@ struct ParadoxWriteOptions {
 // Supported types: String, SmallInt, Integer, AutoInc, Float, Currency, Bool, Date, Time, DateTime, Memo, Blob, Bytes.
 // Sizes: String and Bytes 1..255; Memo and Blob the bytes in the record (leader + 10), 0 for the
 // smallest; fixed for the others. A NULL AutoInc value gets the next number.
-void WriteParadoxTable(const QString& path, const FieldDefs& fields, int keyFieldCount,
+void writeParadoxTable(const QString& path, const FieldDefs& fields, int keyFieldCount,
                        const std::function<bool(Record&)>& nextRecord, const ParadoxWriteOptions& options = {});
 
 }  // namespace orv::store

@@ -82,7 +82,7 @@ QString damagedMessage(const QString& path, const QString& what)
 QString findCompanion(const QString& dbPath, const QString& ext)
 {
     const QFileInfo fi(dbPath);
-    return FindFileNoCase(fi.absolutePath(), fi.completeBaseName() + ext);
+    return findFileNoCase(fi.absolutePath(), fi.completeBaseName() + ext);
 }
 
 }  // namespace orv::store::paradox

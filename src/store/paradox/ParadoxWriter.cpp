@@ -590,7 +590,7 @@ void TableWriter::write(const std::function<bool(Record&)>& nextRecord)
 
 }  // namespace
 
-void WriteParadoxTable(const QString& path, const FieldDefs& fields, int keyFieldCount,
+void writeParadoxTable(const QString& path, const FieldDefs& fields, int keyFieldCount,
                        const std::function<bool(Record&)>& nextRecord, const ParadoxWriteOptions& options)
 {
     TableWriter(path, fields, keyFieldCount, options).write(nextRecord);

@@ -270,7 +270,7 @@ void Table::Impl::applyFilter(const QString& text, bool on)
     checkBrowseMode();
     CompiledFilter f;
     if (on)
-        f = CompileFilter(text, st->fields());
+        f = compileFilter(text, st->fields());
     filter = f;
     releaseStatements();
     pos = count = -1;

@@ -39,7 +39,7 @@ Frm_Options::Frm_Options(store::DM_System& dm, QWidget* parent) : QDialog(parent
     dm.OpenTableWithRepair(vessels);
 
     auto field = [&](const QString& name) {
-        const OptionField& f = OptionFieldOf(name);
+        const OptionField& f = optionFieldOf(name);
         auto* w = new DBNumberField(vessels, f.field, f.minimum, f.maximum, f.wraps);
         w->setObjectName(f.control);
         w->setToolTip(f.hint);
@@ -53,7 +53,7 @@ Frm_Options::Frm_Options(store::DM_System& dm, QWidget* parent) : QDialog(parent
     auto* shortTrend = group("Grp_ShortTrend", QStringLiteral("Short Trend"));
     OvcDbTxt_STMaxDays = field(fld::STMaxDays);
     auto* stRow = new QHBoxLayout(shortTrend);
-    stRow->addWidget(new QLabel(OptionFieldOf(fld::STMaxDays).label));
+    stRow->addWidget(new QLabel(optionFieldOf(fld::STMaxDays).label));
     stRow->addWidget(OvcDbTxt_STMaxDays);
     stRow->addStretch(1);
 
@@ -70,7 +70,7 @@ Frm_Options::Frm_Options(store::DM_System& dm, QWidget* parent) : QDialog(parent
     auto* grid = new QGridLayout(reports);
     int row = 0;
     for (DBNumberField* w : {OvcDbTxt_MaxDaily, OvcDbTxt_MaxVoyage, OvcDbTxt_MaxTrial}) {
-        for (const OptionField& f : OptionFields())
+        for (const OptionField& f : optionFields())
             if (f.control == w->objectName())
                 grid->addWidget(new QLabel(f.label), row, 0);
         grid->addWidget(w, row++, 1);
@@ -136,7 +136,7 @@ void Frm_Options::showEvent(QShowEvent* event)
 void Frm_Options::Cmd_OKClick()
 {
     m_confirmed = true;
-    ConfirmOptions(m_dm);
+    confirmOptions(m_dm);
     accept();
 }
 

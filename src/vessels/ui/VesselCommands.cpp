@@ -10,33 +10,33 @@
 
 namespace orv {
 
-void WireVesselCommands(const VesselActions& actions, store::DM_System& dm, VesselWindow& window, QWidget* parent)
+void wireVesselCommands(const VesselActions& actions, store::DM_System& dm, VesselWindow& window, QWidget* parent)
 {
     QObject::connect(actions.selectVessel, &QAction::triggered, parent,
-                     [&dm, &window, parent] { SelectVesselCommand(dm, window, parent); });
+                     [&dm, &window, parent] { selectVesselCommand(dm, window, parent); });
     QObject::connect(actions.configVessel, &QAction::triggered, parent,
-                     [&dm, &window, parent] { ConfigVesselCommand(dm, window, parent); });
-    QObject::connect(actions.option, &QAction::triggered, parent, [&dm, parent] { OptionCommand(dm, parent); });
+                     [&dm, &window, parent] { configVesselCommand(dm, window, parent); });
+    QObject::connect(actions.option, &QAction::triggered, parent, [&dm, parent] { optionCommand(dm, parent); });
 }
 
-void SelectVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent)
+void selectVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent)
 {
-    if (VesselRegistryEmpty(dm)) {
+    if (vesselRegistryEmpty(dm)) {
         Prompts::instance().message(kNoVesselsMessage);
-        ConfigVesselCommand(dm, window, parent);
+        configVesselCommand(dm, window, parent);
         return;
     }
     Frm_SelectVessel dialog(dm, window, parent);
     dialog.exec();
 }
 
-void ConfigVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent)
+void configVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent)
 {
     Frm_ConfigVessel dialog(dm, window, parent);
     dialog.exec();
 }
 
-void OptionCommand(store::DM_System& dm, QWidget* parent)
+void optionCommand(store::DM_System& dm, QWidget* parent)
 {
     Frm_Options dialog(dm, parent);
     dialog.exec();

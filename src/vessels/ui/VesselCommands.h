@@ -20,12 +20,12 @@ struct VesselActions {
 };
 
 // Connects the actions to their commands; `window` (the main window) follows the vessel switch.
-void WireVesselCommands(const VesselActions& actions, store::DM_System& dm, VesselWindow& window, QWidget* parent);
+void wireVesselCommands(const VesselActions& actions, store::DM_System& dm, VesselWindow& window, QWidget* parent);
 
 // `Action_SelectVesselExecute`: with an empty registry the message "No vessels have been defined …"
 // and the configuration dialog, otherwise the selection dialog.
-void SelectVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent);
-void ConfigVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent);
-void OptionCommand(store::DM_System& dm, QWidget* parent);
+void selectVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent);
+void configVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent);
+void optionCommand(store::DM_System& dm, QWidget* parent);
 
 }  // namespace orv

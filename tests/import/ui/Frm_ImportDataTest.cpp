@@ -70,7 +70,7 @@ TEST_F(FrmImportDataTest, FreshDialogAndBrowse)
     dialog->Cmd_BrowseClick();
     EXPECT_EQ(vesselField(fld::SourceDirName).toString(), sourceDir);
     EXPECT_EQ(vesselField(fld::SourceFileName).toString(), QFileInfo(p.path).fileName());
-    EXPECT_EQ(vesselField(fld::LastImportedFile).toDouble(), FileStampDateTime(p.path));
+    EXPECT_EQ(vesselField(fld::LastImportedFile).toDouble(), fileStampDateTime(p.path));
     EXPECT_EQ(dialog->DBTxt_SourceDirName->text(), sourceDir);
     EXPECT_TRUE(dialog->Cmd_StartImport->isEnabled());
     EXPECT_TRUE(logTexts().isEmpty());  // nothing imported yet
@@ -84,7 +84,7 @@ TEST_F(FrmImportDataTest, FreshDialogAndBrowse)
 TEST_F(FrmImportDataTest, StartImportShowsTheCountsAndFinishesTheDialog)
 {
     const sim::WrittenPackage p = package();
-    StorePackageChoice(dm, p.path);
+    storePackageChoice(dm, p.path);
     auto dialog = open();
 
     // No: nothing is imported, but the package's table files are cleared away.
@@ -130,7 +130,7 @@ TEST_F(FrmImportDataTest, StartImportShowsTheCountsAndFinishesTheDialog)
 TEST_F(FrmImportDataTest, FailedUnzipKeepsBrowseAndLogsNothing)
 {
     const sim::WrittenPackage p = package(sim::PackageDamage::TruncatedZip);
-    StorePackageChoice(dm, p.path);
+    storePackageChoice(dm, p.path);
     auto dialog = open();
     prompts.queueConfirm(true);
     dialog->Cmd_StartImportClick();
