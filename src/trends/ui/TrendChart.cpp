@@ -93,6 +93,7 @@ void TrendChart::showModel(const PlotModel& model)
     m_model = model;
     m_bands.clear();
     m_title = nullptr;
+    m_timeRow = nullptr;
     clearItems();
     clearGraphs();
     clearPlottables();
@@ -131,6 +132,7 @@ void TrendChart::showModel(const PlotModel& model)
             ++row;
         }
         auto* rect = new QCPAxisRect(this, false);
+        rect->setMinimumMargins(QMargins(12, 0, 0, 0));
         rect->addAxes(QCPAxis::atRight | QCPAxis::atBottom);
         rect->setMarginGroup(QCP::msLeft | QCP::msRight, group);
         rect->setRangeDrag(Qt::Orientations());
@@ -148,17 +150,12 @@ void TrendChart::showModel(const PlotModel& model)
         value->setLabelFont(axisFont);
         value->grid()->setVisible(true);
 
+        // The band's own time axis is not drawn (no margin), but its grid is.
         QCPAxis* time = rect->axis(QCPAxis::atBottom);
         time->setTicker(ticker);
         time->setRange(times);
+        time->setVisible(false);
         time->grid()->setVisible(true);
-        const bool last = i == model.bands.size() - 1;
-        time->setTickLabels(last);
-        if (last) {
-            time->setLabel(model.bottomTitle);
-            time->setLabelFont(axisFont);
-            time->setLabelColor(Qt::black);
-        }
 
         Band band;
         band.rect = rect;
@@ -177,8 +174,27 @@ void TrendChart::showModel(const PlotModel& model)
         band.readout->setVisible(false);
         m_bands.append(band);
     }
+    // The shared time axis under the bands: a row of no height of its own, holding the labels
+    // and the bottom title, so that every band gets the height the model gives it.
+    m_timeRow = new QCPAxisRect(this, false);
+    m_timeRow->addAxis(QCPAxis::atBottom);
+    m_timeRow->setMarginGroup(QCP::msLeft | QCP::msRight, group);
+    m_timeRow->setMinimumSize(0, 0);
+    m_timeRow->setRangeDrag(Qt::Orientations());
+    m_timeRow->setRangeZoom(Qt::Orientations());
+    QCPAxis* shared = m_timeRow->axis(QCPAxis::atBottom);
+    shared->setTicker(ticker);
+    shared->setRange(times);
+    shared->grid()->setVisible(false);
+    shared->setLabel(model.bottomTitle);
+    shared->setLabelFont(axisFont);
+    shared->setLabelColor(Qt::black);
+    plotLayout()->addElement(row, 0, m_timeRow);
+    plotLayout()->setRowStretchFactor(row, 0.001);
     replot(rpQueuedReplot);
 }
+
+QCPAxis* TrendChart::sharedTimeAxis() const { return m_timeRow ? m_timeRow->axis(QCPAxis::atBottom) : nullptr; }
 
 QCPAxisRect* TrendChart::bandRect(int band) const { return band >= 0 && band < m_bands.size() ? m_bands[band].rect : nullptr; }
 

@@ -25,7 +25,8 @@ public:
     int bandCount() const { return int(m_bands.size()); }
     QCPAxisRect* bandRect(int band) const;
     QCPAxis* valueAxis(int band) const;
-    QCPAxis* timeAxis(int band) const;
+    QCPAxis* timeAxis(int band) const;  // the band's own (hidden) time axis, for its grid
+    QCPAxis* sharedTimeAxis() const;    // the labelled time axis under the bands
     QCPGraph* dataGraph(int band) const;
     QCPGraph* meanGraph(int band) const;  // nullptr without smoothing
     QCPTextElement* titleElement() const { return m_title; }
@@ -60,6 +61,7 @@ private:
     PlotModel m_model;
     QList<Band> m_bands;
     QCPTextElement* m_title = nullptr;
+    QCPAxisRect* m_timeRow = nullptr;
 };
 
 // The model drawn offscreen into an image of the given size.
