@@ -104,23 +104,32 @@ void ComputeLoggingHistoryPlot(DM_System& dm, bool loadSettings, PlotModel& out,
         if (index[size_t(i)] < 0)
             data.value(out.bands[i].name);  // throws the engine's error naming the field
     }
-    const int expected = out.recordCount;
-    for (PlotBand& band : out.bands) {
-        band.data.x.reserve(expected);
-        band.data.y.reserve(expected);
-    }
+    // Every band has a point per record: the bands share one vector of times.
+    QVector<double> times;
+    times.reserve(out.recordCount);
+    for (PlotBand& band : out.bands)
+        band.data.y.reserve(out.recordCount);
+    const auto shareTimes = [&] {
+        for (PlotBand& band : out.bands)
+            band.data.x = times;
+    };
     int record = 0;
-    for (; !data.eof(); data.Next()) {
-        const TDateTime t = data.value(logTime).toDouble();
-        for (int i = 0; i < n; ++i) {
-            PlotBand& band = out.bands[i];
-            band.data.x.append(t);
-            band.data.y.append(
-                ClampToAxis(data.value(index[size_t(i)]).toDouble() * band.factor, band.minimum, band.maximum));
+    try {
+        for (; !data.eof(); data.Next()) {
+            times.append(data.value(logTime).toDouble());
+            for (int i = 0; i < n; ++i) {
+                PlotBand& band = out.bands[i];
+                band.data.y.append(
+                    ClampToAxis(data.value(index[size_t(i)]).toDouble() * band.factor, band.minimum, band.maximum));
+            }
+            if (++record % every == 0 && step)
+                step();
         }
-        if (++record % every == 0 && step)
-            step();
+    } catch (...) {
+        shareTimes();
+        throw;
     }
+    shareTimes();
 }
 
 PlotModel ComputeLoggingHistoryPlot(DM_System& dm, bool loadSettings, const ProgressStep& step)

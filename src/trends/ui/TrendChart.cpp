@@ -90,13 +90,14 @@ TrendChart::TrendChart(QWidget* parent) : QCustomPlot(parent)
 
 void TrendChart::showModel(const PlotModel& model)
 {
-    m_model = model;
+    // The previous plot's lines go first, before the new model is kept.
     m_bands.clear();
     m_title = nullptr;
     m_timeRow = nullptr;
     clearItems();
     clearGraphs();
     clearPlottables();
+    m_model = model;
     plotLayout()->clear();  // also removes the default axis rect
     plotLayout()->setRowSpacing(0);
     plotLayout()->simplify();
