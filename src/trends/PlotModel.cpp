@@ -145,10 +145,30 @@ QString LongTrendPeriodFilter(TDateTime start, TDateTime end, const FormatSettin
          + FormatDateTime(format, DateOf(end), fs) + QLatin1Char('\'');
 }
 
+namespace {
+
+QString dateTimeLiteral(TDateTime v, const FormatSettings& fs)
+{
+    const QString text = DateTimeToStr(v, fs);
+    TDateTime back = 0;
+    if (TryStrToDateTimeLiteral(text, back, fs) && CompareToMillisecond(back, v) == 0)
+        return text;
+    return FormatDateTime(fs.shortDateFormat + QStringLiteral(" hh:nn:ss.zzz"), v, fs);
+}
+
+}  // namespace
+
 QString LoggingHistoryPeriodFilter(TDateTime start, TDateTime end, const FormatSettings& fs)
 {
-    return QStringLiteral("LogTime >= '") + DateTimeToStr(start, fs) + QStringLiteral("' and LogTime <= '")
-         + DateTimeToStr(end, fs) + QLatin1Char('\'');
+    return QStringLiteral("LogTime >= '") + dateTimeLiteral(start, fs) + QStringLiteral("' and LogTime <= '")
+         + dateTimeLiteral(end, fs) + QLatin1Char('\'');
+}
+
+int CompareToMillisecond(TDateTime a, TDateTime b)
+{
+    const long long ma = std::llround(a * kMsPerDay);
+    const long long mb = std::llround(b * kMsPerDay);
+    return ma < mb ? -1 : (ma > mb ? 1 : 0);
 }
 
 int ProgressStepRecords(int recordCount)

@@ -115,8 +115,13 @@ QString PlotPeriodTitle(TDateTime start, TDateTime end, const QString& pattern);
 QString NumericMonthDateFormat(const QString& shortDateFormat);
 // "LogDate >= '<start>' and LogDate <= '<end>'", dates only, in the numeric-month format.
 QString LongTrendPeriodFilter(TDateTime start, TDateTime end, const FormatSettings& fs = FormatSettings::current());
-// "LogTime >= '<start>' and LogTime <= '<end>'" in the default date-time form.
+// "LogTime >= '<start>' and LogTime <= '<end>'" in the default date-time form. A date-time that
+// this form cannot carry whole (a long time format without seconds, a time with milliseconds) is
+// written to the millisecond instead, so that the records at both ends stay in the period.
 QString LoggingHistoryPeriodFilter(TDateTime start, TDateTime end, const FormatSettings& fs = FormatSettings::current());
+
+// Date-times compared to the millisecond (-1, 0, 1).
+int CompareToMillisecond(TDateTime a, TDateTime b);
 
 // Progress step: the record count divided by 100, truncated, at least 1.
 int ProgressStepRecords(int recordCount);

@@ -1,7 +1,5 @@
 #include "trends/SetupLists.h"
 
-#include <cmath>
-
 #include "store/Table.h"
 #include "trends/ColourText.h"
 
@@ -137,13 +135,6 @@ void StoreSlotColour(Table& settings, SlotColours& colours, int slot, uint32_t c
     settings.Edit();
     settings.setAsString(store::SlotColorField(slot), ColourToText(colour));
     settings.Post();
-}
-
-int CompareToMillisecond(TDateTime a, TDateTime b)
-{
-    const long long ma = std::llround(a * kMsPerDay);
-    const long long mb = std::llround(b * kMsPerDay);
-    return ma < mb ? -1 : (ma > mb ? 1 : 0);
 }
 
 }  // namespace orv::trends

@@ -78,7 +78,4 @@ void StoreSelectedVariables(store::Table& settings, const QStringList& selected)
 // Colour: the slot's colour in the plot state and its colour text in the row.
 void StoreSlotColour(store::Table& settings, SlotColours& colours, int slot, uint32_t colour);
 
-// Date-times compared to the millisecond (picker values are a date plus a time of day).
-int CompareToMillisecond(TDateTime a, TDateTime b);
-
 }  // namespace orv::trends

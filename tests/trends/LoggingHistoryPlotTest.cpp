@@ -93,6 +93,21 @@ TEST_F(LoggingHistoryPlotTest, LoadSettingsTakesTheRecentSpan)
     EXPECT_EQ(ComputeLoggingHistoryPlot(dm, true).recordCount, 1);
 }
 
+TEST_F(LoggingHistoryPlotTest, RecordsWithMillisecondsAtBothEndsStayIn)
+{
+    const TDateTime t0 = EncodeDateTime(2023, 5, 1, 8, 0, 0, 125);
+    QList<Record> records;
+    for (int k = 0; k < 5; ++k)
+        records << Record{t0 + k / 1440.0, double(k + 1), 1.0};
+    createLoggingHistory({"Temp", "Speed"}, records, {{QStringLiteral("Temp"), QStringLiteral("kW"), 0.0, 10.0}},
+                         {{"Temp", 0, 10, ""}}, 0, 0, 4);
+    // The recent span ends at the last record (08:04:00.125) and starts at the first.
+    const PlotModel m = ComputeLoggingHistoryPlot(dm, true);
+    EXPECT_EQ(m.recordCount, 5);
+    ASSERT_EQ(m.bands.size(), 1);
+    EXPECT_EQ(m.bands[0].data.y, (QVector<double>{1, 2, 3, 4, 5}));
+}
+
 TEST_F(LoggingHistoryPlotTest, NoVariablesDrawNothing)
 {
     createDay({});

@@ -118,6 +118,11 @@ TEST(PlotRules, FilterTexts)
     // A time of 00:00:00 is written as the date alone.
     EXPECT_EQ(LoggingHistoryPeriodFilter(EncodeDate(2023, 5, 1), EncodeDateTime(2023, 5, 2, 6, 30, 15), en),
               QStringLiteral("LogTime >= '01/05/2023' and LogTime <= '02/05/2023 06:30:15'"));
+    // A time the default form cannot carry whole is written to the millisecond.
+    FormatSettings minutes = en;
+    minutes.longTimeFormat = QStringLiteral("hh:nn");
+    EXPECT_EQ(LoggingHistoryPeriodFilter(EncodeDateTime(2023, 5, 1, 6, 30), EncodeDateTime(2023, 5, 2, 6, 30, 15, 250), minutes),
+              QStringLiteral("LogTime >= '01/05/2023 06:30' and LogTime <= '02/05/2023 06:30:15.250'"));
 }
 
 TEST(PlotRules, MonthlyMeanOfTheSmoothingExample)
