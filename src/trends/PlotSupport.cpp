@@ -16,7 +16,12 @@ PeriodFilter::PeriodFilter(store::Table& table, const QString& text) : m_table(t
 {
     m_table.setFiltered(false);
     m_table.setFilter(text);
-    m_table.setFiltered(true);
+    try {
+        m_table.setFiltered(true);
+    } catch (...) {
+        m_table.setFilter(QString());
+        throw;
+    }
 }
 
 PeriodFilter::~PeriodFilter()

@@ -175,6 +175,22 @@ TEST_F(LongTrendPlotTest, LoadSettingsTakesRecentMonthsAndColours)
     EXPECT_THROW(LoadLongTrendPlotSettings(dm), store::ConversionError);
 }
 
+TEST_F(LongTrendPlotTest, AStoredGapKeepsEachSlotsOwnFields)
+{
+    // Slot 0 empty, slot 1 "Power": one band, drawn with slot 1's limits and colour.
+    const QList<Record> records{{EncodeDate(2011, 3, 1), 50.0, 1.0}};
+    createLongTrend({"PWR", "SPD"}, records, catalogue(), {{"", 0, 1, ""}, {"Power", 0, 40, ""}});
+    dm.state().LTColors = {0x111111, 0x222222, 0, 0};
+    setPeriod(EncodeDate(2011, 3, 1), EncodeDate(2011, 3, 1));
+    const PlotModel m = ComputeLongTrendPlot(dm, false);
+    ASSERT_EQ(m.bands.size(), 1);
+    EXPECT_EQ(m.bands[0].name, QStringLiteral("Power"));
+    EXPECT_EQ(m.bands[0].maximum, 40);
+    EXPECT_EQ(m.bands[0].data.colour, 0x222222u);
+    EXPECT_EQ(m.bands[0].data.y, (QVector<double>{40}));
+    EXPECT_DOUBLE_EQ(m.bands[0].end, 100);
+}
+
 TEST_F(LongTrendPlotTest, FilterWithAbbreviatedMonthDateFormat)
 {
     FormatSettings fs = FormatSettings::english();

@@ -75,6 +75,7 @@ TEST(SetupRules, SliderPositionsAndLabels)
         {true, 0, 100, -40, 250, 0, 100, 10},   // stored limits outside lo..hi show as lo and hi
         {true, 0, 4, 1, 3, 1, 3, 0},            // step 0
         {true, -0.5, 24.5, 2, 20, 2, 20, 2},    // lo and hi rounded: 0 .. 24
+        {true, 0, 100, 85, 90, 85, 90, 10},     // loading does not apply the step rule
         // Logging history: the display value is rounded first.
         {false, 0, 100, 12.5, 90, 12, 90, 10},
         {false, 1, 100, 12.5, 90, 12, 90, 10},

@@ -75,6 +75,7 @@ QCPGraph* addSeries(QCustomPlot& chart, QCPAxisRect* rect, const PlotSeries& s)
     g->setPen(pen);
     g->setLineStyle(QCPGraph::lsLine);
     g->setAdaptiveSampling(true);
+    g->setAntialiased(false);  // fast lines: crisp and quick with many points
     return g;
 }
 

@@ -15,6 +15,7 @@
 #include "store/FormatSettings.h"
 #include "store/Schemas.h"
 #include "store/Session.h"
+#include "trends/LoggingHistory.h"
 #include "trends/LongTrend.h"
 #include "trends/ui/CalendarTicker.h"
 #include "trends/ui/TrendChart.h"
@@ -184,6 +185,56 @@ TEST_F(DemoLongTrend, PngAndPainterRenderings)
     }
     EXPECT_EQ(countColour(page, QRect(0, 0, 1200, 90), fromTColor(dm.state().LTColors[0])), 0);
     EXPECT_GT(countColour(page, QRect(100, 100, 1000, 700), fromTColor(dm.state().LTColors[0])), 100);
+}
+
+TEST_F(DemoLongTrend, ShortTrendOfTheDemoVessel)
+{
+    const PlotModel lh = ComputeLoggingHistoryPlot(dm, true);
+    ASSERT_EQ(lh.bands.size(), 4);
+    EXPECT_EQ(lh.bands[0].title, QStringLiteral("Ship Speed Log [kn]"));
+    EXPECT_EQ(lh.recordCount, 86400 / 300);  // the demo's one day of short trend in the recent two days
+    EXPECT_EQ(lh.bands[0].data.size(), lh.recordCount);
+    TrendChart chart;
+    chart.resize(900, 600);
+    chart.showModel(lh);
+    const QImage image = chart.toPixmap(900, 600).toImage();
+    if (qEnvironmentVariableIsSet("ORV_TREND_IMAGE"))
+        image.save(qEnvironmentVariable("ORV_TREND_IMAGE") + QStringLiteral(".lh.png"));
+    EXPECT_EQ(chart.titleElement()->text(), QStringLiteral("Logging History"));
+    // Two days: "hh:nn" labels six hours apart and the period title.
+    EXPECT_TRUE(chart.sharedTimeAxis()->label().startsWith(QStringLiteral("Plot period : ")));
+    EXPECT_EQ(lh.bottom.step, (CalendarStep{StepUnit::Hour, 6}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GT(countColour(image, chart.bandRect(i)->rect(), fromTColor(dm.state().LHColors[size_t(i)])), 300) << i;
+}
+
+TEST(TrendChartEdges, EmptyModelAndFlatScale)
+{
+    TrendChart chart;
+    chart.resize(400, 300);
+    PlotModel empty;
+    empty.title = QStringLiteral("Long Trend");
+    chart.showModel(empty);
+    EXPECT_EQ(chart.bandCount(), 0);
+    EXPECT_FALSE(chart.toPixmap(400, 300).isNull());
+    EXPECT_TRUE(chart.readoutAt(QPointF(200, 150)).text.isEmpty());
+
+    // A band whose scale is 0 to 0 (unknown variable): its points at 0 show in the middle.
+    PlotModel flat;
+    flat.periodStart = EncodeDate(2023, 5, 1);
+    flat.periodEnd = EncodeDate(2023, 5, 2);
+    flat.bottom = LoggingHistoryBottomAxis(1);
+    PlotBand band;
+    band.title = QStringLiteral("Ghost []");
+    band.start = 0;
+    band.end = 100;
+    band.data.x = {flat.periodStart, flat.periodEnd};
+    band.data.y = {0, 0};
+    flat.bands << band;
+    chart.showModel(flat);
+    chart.toPixmap(400, 300);
+    EXPECT_EQ(chart.valueAxis(0)->range().center(), 0);
+    EXPECT_GT(chart.valueAxis(0)->range().size(), 0);
 }
 
 TEST(CalendarTicks, ExactCalendarSteps)
