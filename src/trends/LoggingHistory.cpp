@@ -5,7 +5,6 @@
 #include "store/DM_System.h"
 #include "store/Schemas.h"
 #include "store/Table.h"
-#include "trends/ColourText.h"
 #include "trends/DisplayUnit.h"
 #include "trends/PlotSupport.h"
 
@@ -31,11 +30,7 @@ void LoadLoggingHistoryPlotSettings(DM_System& dm)
                      - RecentSpan(settings.asInteger(QStringLiteral("TimeRecentDays")),
                                   settings.asInteger(QStringLiteral("TimeRecentHours")),
                                   settings.asInteger(QStringLiteral("TimeRecentMinutes")));
-    for (int n = 0; n < store::MaxPlotVariables; ++n) {
-        const QString text = settings.asString(store::SlotColorField(n));
-        if (!text.isEmpty())
-            st.LHColors[size_t(n)] = TextToColour(text);
-    }
+    ReadSlotColours(settings, st.LHColors);
 }
 
 void ComputeLoggingHistoryPlot(DM_System& dm, bool loadSettings, PlotModel& out, const ProgressStep& step)

@@ -5,7 +5,6 @@
 #include "store/DM_System.h"
 #include "store/Schemas.h"
 #include "store/Table.h"
-#include "trends/ColourText.h"
 #include "trends/DisplayUnit.h"
 #include "trends/PlotSupport.h"
 
@@ -16,20 +15,8 @@ using store::Table;
 
 namespace {
 
-const QString kDescription = QStringLiteral("Description");
 const QString kFieldName = QStringLiteral("FieldName");
 const QString kUnitName = QStringLiteral("UnitName");
-
-// Reads the slot colours of a settings row into the plot state's colours.
-template <typename Colours>
-void loadColours(const Table& settings, Colours& colours)
-{
-    for (int n = 0; n < store::MaxPlotVariables; ++n) {
-        const QString text = settings.asString(store::SlotColorField(n));
-        if (!text.isEmpty())
-            colours[size_t(n)] = TextToColour(text);
-    }
-}
 
 }  // namespace
 
@@ -42,7 +29,7 @@ void LoadLongTrendPlotSettings(DM_System& dm)
     store::ProgramState& st = dm.state();
     st.LTPeriodEnd = data.asDateTime(store::fld::LogDate);
     st.LTPeriodStart = st.LTPeriodEnd - double(settings.asInteger(QStringLiteral("TimeRecentMonths")) * 365) / 12;
-    loadColours(settings, st.LTColors);
+    ReadSlotColours(settings, st.LTColors);
 }
 
 void ComputeLongTrendPlot(DM_System& dm, bool loadSettings, PlotModel& out, const ProgressStep& step)

@@ -2,6 +2,7 @@
 
 #include "store/EngineError.h"
 #include "store/Schemas.h"
+#include "trends/ColourText.h"
 
 namespace orv::trends {
 
@@ -46,6 +47,15 @@ QList<SettingsSlot> OccupiedSlots(const store::Table& settings)
         out.append({n, name, settings.asFloat(store::SlotMinField(n)), settings.asFloat(store::SlotMaxField(n))});
     }
     return out;
+}
+
+void ReadSlotColours(const store::Table& settings, std::array<uint32_t, store::MaxPlotVariables>& colours)
+{
+    for (int n = 0; n < store::MaxPlotVariables; ++n) {
+        const QString text = settings.asString(store::SlotColorField(n));
+        if (!text.isEmpty())
+            colours[size_t(n)] = TextToColour(text);
+    }
 }
 
 void CheckScale(const QString& name, double minimum, double maximum)

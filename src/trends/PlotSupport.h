@@ -3,8 +3,11 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <array>
+#include <cstdint>
 
 #include "store/DM_System.h"
+#include "store/Schemas.h"
 #include "store/Table.h"
 
 namespace orv::trends {
@@ -33,6 +36,10 @@ struct SettingsSlot {
 };
 // The slots with a non-empty variable name, in slot order, read from the row the table stands on.
 QList<SettingsSlot> OccupiedSlots(const store::Table& settings);
+
+// The colour of every slot whose colour text is not empty goes into `colours`; an empty text
+// leaves the slot's colour as it was. Throws ConversionError for a text that names no colour.
+void ReadSlotColours(const store::Table& settings, std::array<uint32_t, store::MaxPlotVariables>& colours);
 
 // Fails the plot for a scale whose minimum lies above its maximum.
 void CheckScale(const QString& name, double minimum, double maximum);
