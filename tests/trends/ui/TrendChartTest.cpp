@@ -97,6 +97,7 @@ TEST_F(DemoLongTrend, DrawnAsAUserSeesIt)
     chart.showModel(model);
     chart.replot();
     const QImage image = chart.toPixmap(1000, 760).toImage();
+    // ORV_TREND_IMAGE=path keeps the drawn images for a look by eye.
     if (qEnvironmentVariableIsSet("ORV_TREND_IMAGE"))
         image.save(qEnvironmentVariable("ORV_TREND_IMAGE"));
 
