@@ -1,0 +1,258 @@
+// The short trend plot of 4 variables over 1,000,000 records in the period (the period filter, the
+// data pass and the drawing), against the floor of the same work measured in the same run: the
+// SQLite C API reading the same four columns of the same period, and a bare QCustomPlot given the
+// same points (setData + replot). Both sides must draw the same points (count and checksum).
+// Goal: ours <= 2x the floor; peak RSS <= 200 MB.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <sqlite3.h>
+
+#include "store/DM_System.h"
+#include "store/FormatSettings.h"
+#include "store/Schemas.h"
+#include "store/Session.h"
+#include "store/Table.h"
+#include "trends/LoggingHistory.h"
+#include "trends/PlotModel.h"
+#include "trends/ui/TrendChart.h"
+
+using namespace orv;
+
+namespace {
+
+constexpr qint64 kRecordsBefore = 50000;
+constexpr qint64 kRecordsInPeriod = 1000000;
+constexpr qint64 kRecordsAfter = 50000;
+constexpr int kSampleSeconds = 5;
+const TDateTime kFirst = EncodeDate(2024, 1, 1);
+const char* const kVariables[4] = {"ME Shaft Power", "Ship Speed Log", "ME Fuel Mass", "Slip"};
+const double kFactors[4] = {1.0, 1.9438445, 1.0, 1.0};  // FactorPos of the variables' units
+const double kLimits[4][2] = {{0, 20000}, {0, 15}, {0, 5}, {-10, 40}};  // stored units
+const QSize kChartSize(1400, 900);
+
+TDateTime timeOf(qint64 r) { return kFirst + double(r * kSampleSeconds * 1000) / kMsPerDay; }
+double valueOf(qint64 r, int field) { return double((r * 7 + field * 13) % 1000) * 0.05 + field; }
+
+long peakRssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+void createTable(const QString& path, const store::FieldDefs& defs, const QStringList& key, const QList<store::Record>& rows)
+{
+    store::Table t(nullptr, QString(), path);
+    t.setFieldDefs(defs);
+    t.setPrimaryKey(key);
+    t.CreateTable();
+    t.Open();
+    for (const store::Record& r : rows)
+        t.AppendRecord(r);
+    t.Close();
+}
+
+// The logging history with its stored field list, filled in one transaction.
+void fillLoggingHistory(const QString& path)
+{
+    const store::FieldDefs defs = store::LoggingHistoryFieldDefs();
+    createTable(path, defs, {store::fld::LogTime}, {});
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < defs.size(); ++i)
+        marks += QStringLiteral(",?");
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO orv_data VALUES(%1)").arg(marks).toUtf8().constData(), -1, &ins, nullptr);
+    const qint64 total = kRecordsBefore + kRecordsInPeriod + kRecordsAfter;
+    for (qint64 r = 0; r < total; ++r) {
+        sqlite3_bind_double(ins, 1, timeOf(r));
+        for (int i = 1; i < defs.size(); ++i)
+            sqlite3_bind_double(ins, i + 1, valueOf(r, i));
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+struct Work {
+    qint64 points = 0;
+    double checksum = 0;
+};
+
+Work checksumOf(const QVector<double>& x, const QList<QVector<double>>& ys)
+{
+    Work w;
+    for (double t : x)
+        w.checksum += t - kFirst;
+    w.checksum *= ys.size();
+    for (const QVector<double>& y : ys) {
+        w.points += y.size();
+        for (double v : y)
+            w.checksum += v;
+    }
+    return w;
+}
+
+// The floor: the four columns of the period through the SQLite C API, scaled and clamped, then
+// handed to a bare QCustomPlot and drawn.
+Work baseline(const QString& path, TDateTime from, TDateTime to)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QString sql = QStringLiteral("SELECT \"LogTime\"");
+    for (const char* v : kVariables)
+        sql += QStringLiteral(", \"%1\"").arg(QLatin1String(v));
+    sql += QStringLiteral(" FROM orv_data WHERE \"LogTime\" >= ? AND \"LogTime\" <= ? ORDER BY \"LogTime\"");
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+    sqlite3_bind_double(st, 1, from);
+    sqlite3_bind_double(st, 2, to);
+    QVector<double> x;
+    QList<QVector<double>> ys(4);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        x.append(sqlite3_column_double(st, 0));
+        for (int i = 0; i < 4; ++i)
+            ys[i].append(std::clamp(sqlite3_column_double(st, i + 1) * kFactors[i], kLimits[i][0] * kFactors[i],
+                                    kLimits[i][1] * kFactors[i]));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    std::printf("baseline: data %.2f s\n", timer.nsecsElapsed() / 1e9);
+
+    QCustomPlot plot;
+    plot.resize(kChartSize);
+    plot.show();
+    for (int i = 0; i < 4; ++i)
+        plot.addGraph()->setData(x, ys[i], true);
+    plot.xAxis->setRange(from, to);
+    plot.yAxis->setRange(-20, 30000);
+    plot.replot();
+    return checksumOf(x, ys);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FormatSettings::setCurrent(FormatSettings::english());
+
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    const QString programDb = root + QStringLiteral("db/");
+    const QString vesselDir = programDb + QStringLiteral("Vessels/Bench/");
+    QDir().mkpath(vesselDir);
+    const QString cfg = root + QStringLiteral("engine.cfg");
+    store::AliasRegistry::writeConfig(cfg, {{store::kProgramAlias, programDb}, {store::kVesselAlias, vesselDir}});
+    store::AliasRegistry::instance().load(cfg);
+    qputenv("TEMP", root.toUtf8());
+    auto file = [](const char* component) { return store::TableSchemaOf(QLatin1String(component)).fileName; };
+    using store::FieldType;
+
+    QElapsedTimer gen;
+    gen.start();
+    createTable(programDb + file("Tab_Units"),
+                {{"Unit", FieldType::String, 20}, {"Displayed", FieldType::String, 20}, {"Offset", FieldType::Float, 0},
+                 {"FactorPos", FieldType::Float, 0}, {"FactorNeg", FieldType::Float, 0}},
+                {"Unit"},
+                {{"kW", "kW", 0.0, 1.0, 0.0}, {"m/s", "kn", 0.0, kFactors[1], 0.0}, {"t/h", "t/h", 0.0, 1.0, 0.0},
+                 {"%", "%", 0.0, 1.0, 0.0}});
+    createTable(programDb + file("Tab_VoyageSummaryConfig"), {{"All", FieldType::Bool, 0}}, {}, {});
+    createTable(vesselDir + file("Tab_VarConfig"),
+                {{"VarName", FieldType::String, 40}, {"InstUnit", FieldType::String, 20}, {"InstMin", FieldType::Float, 0},
+                 {"InstMax", FieldType::Float, 0}},
+                {"VarName"},
+                {{kVariables[0], "kW", 0.0, 20000.0}, {kVariables[1], "m/s", 0.0, 15.0}, {kVariables[2], "t/h", 0.0, 5.0},
+                 {kVariables[3], "%", -10.0, 40.0}});
+    store::FieldDefs settings;
+    store::Record row;
+    for (int n = 0; n < store::MaxPlotVariables; ++n) {
+        settings << store::FieldDef{store::SlotField(n), FieldType::String, 40} << store::FieldDef{store::SlotMinField(n), FieldType::Float, 0}
+                 << store::FieldDef{store::SlotMaxField(n), FieldType::Float, 0}
+                 << store::FieldDef{store::SlotColorField(n), FieldType::String, 20};
+        row << QString::fromLatin1(kVariables[n]) << kLimits[n][0] << kLimits[n][1] << QStringLiteral("clBlue");
+    }
+    createTable(vesselDir + file("Tab_LoggingHistoryConfig"), settings, {}, {row});
+    const QString history = vesselDir + file("Tab_LoggingHistory");
+    fillLoggingHistory(history);
+    std::printf("generated %lld records in %.1f s\n", kRecordsBefore + kRecordsInPeriod + kRecordsAfter, gen.elapsed() / 1000.0);
+
+    const TDateTime from = timeOf(kRecordsBefore);
+    const TDateTime to = timeOf(kRecordsBefore + kRecordsInPeriod - 1);
+    Work ours;
+    double oursSeconds = 0;
+    {
+        store::DM_System dm(root);
+        dm.DM_SystemCreate();
+        dm.Session_ORVOfficeVessel().ModifyAlias(store::kVesselAlias, QStringLiteral("PATH"), vesselDir);
+        dm.state().VesselDatabaseDir = vesselDir;
+        dm.state().LHPeriodStart = from;
+        dm.state().LHPeriodEnd = to;
+        dm.OpenTableWithRepair(dm.Tab_LoggingHistory());
+        trends::TrendChart chart;
+        chart.resize(kChartSize);
+        chart.show();
+        // Best of three runs on each side.
+        oursSeconds = 1e30;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer t;
+            t.start();
+            chart.showModel(trends::PlotModel{});  // a new plot first removes the lines shown
+            const trends::PlotModel model = trends::ComputeLoggingHistoryPlot(dm, false);
+            const double computed = t.nsecsElapsed() / 1e9;
+            chart.showModel(model);
+            const double shown = t.nsecsElapsed() / 1e9;
+            chart.replot();
+            const double total = t.nsecsElapsed() / 1e9;
+            std::printf("ours: data %.2f s, chart %.2f s, replot %.2f s\n", computed, shown - computed, total - shown);
+            oursSeconds = std::min(oursSeconds, total);
+        }
+        const trends::PlotModel& m = chart.model();
+        QList<QVector<double>> ys;
+        for (const trends::PlotBand& b : m.bands)
+            ys << b.data.y;
+        ours = checksumOf(m.bands.isEmpty() ? QVector<double>() : m.bands[0].data.x, ys);
+    }
+    Work floor;
+    double floorSeconds = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        floor = baseline(history, from, to);
+        floorSeconds = std::min(floorSeconds, t.nsecsElapsed() / 1e9);
+    }
+
+    const double ratio = oursSeconds / floorSeconds;
+    const double goal = 2.0;
+    const long rssMb = peakRssKb() / 1024;
+    std::printf("points: ours %lld, baseline %lld; checksum ours %.6f, baseline %.6f\n", ours.points, floor.points,
+                ours.checksum, floor.checksum);
+    std::printf("short trend plot, 4 variables x 1M records: ours %.2f s, baseline %.2f s, ratio %.2f (goal %.1f)\n",
+                oursSeconds, floorSeconds, ratio, goal);
+    std::printf("peak RSS: %ld MB (goal 200)\n", rssMb);
+    std::fflush(stdout);
+    const bool sameWork = ours.points == floor.points && ours.points == 4 * kRecordsInPeriod
+                       && std::abs(ours.checksum - floor.checksum) <= 1e-9 * std::abs(floor.checksum);
+    if (!sameWork)
+        std::fprintf(stderr, "the two sides did not draw the same points\n");
+    return sameWork && ratio <= goal && rssMb <= 200 ? 0 : 1;
+}

@@ -1,0 +1,142 @@
+#include "trends/LongTrend.h"
+
+#include <vector>
+
+#include "store/DM_System.h"
+#include "store/Schemas.h"
+#include "store/Table.h"
+#include "trends/DisplayUnit.h"
+#include "trends/PlotSupport.h"
+
+namespace orv::trends {
+
+using store::DM_System;
+using store::Table;
+
+namespace {
+
+const QString kFieldName = QStringLiteral("FieldName");
+const QString kUnitName = QStringLiteral("UnitName");
+
+}  // namespace
+
+void LoadLongTrendPlotSettings(DM_System& dm)
+{
+    Table& data = OpenedTable(dm, dm.Tab_LongTrendData());
+    Table& settings = OpenedTable(dm, dm.Tab_LongTrendPlotConfig());
+    data.Last();
+    settings.First();
+    store::ProgramState& st = dm.state();
+    st.LTPeriodEnd = data.asDateTime(store::fld::LogDate);
+    st.LTPeriodStart = st.LTPeriodEnd - double(settings.asInteger(QStringLiteral("TimeRecentMonths")) * 365) / 12;
+    ReadSlotColours(settings, st.LTColors);
+}
+
+void ComputeLongTrendPlot(DM_System& dm, bool loadSettings, PlotModel& out, const ProgressStep& step)
+{
+    out = PlotModel{};
+    out.kind = PlotKind::LongTrend;
+    if (loadSettings)
+        LoadLongTrendPlotSettings(dm);
+    Table& data = OpenedTable(dm, dm.Tab_LongTrendData());
+    Table& catalogue = OpenedTable(dm, dm.Tab_LongTrendConfig());
+    Table& settings = OpenedTable(dm, dm.Tab_LongTrendPlotConfig());
+    const store::ProgramState& st = dm.state();
+
+    const PeriodFilter filter(data, LongTrendPeriodFilter(st.LTPeriodStart, st.LTPeriodEnd));
+    data.First();
+    out.recordCount = data.RecordCount();
+    const int every = ProgressStepRecords(out.recordCount);
+
+    out.title = kLongTrendTitle;
+    out.periodStart = st.LTPeriodStart;
+    out.periodEnd = st.LTPeriodEnd;
+    settings.First();
+    const QList<SettingsSlot> occupied = OccupiedSlots(settings);
+    const int n = int(occupied.size());
+    if (n == 0)
+        return;
+    out.bottom = LongTrendBottomAxis(st.LTPeriodEnd - st.LTPeriodStart);
+    if (out.bottom.titleShown)
+        out.bottomTitle = PlotPeriodTitle(st.LTPeriodStart, st.LTPeriodEnd, kLongTrendPeriodPattern);
+    const QList<BandPosition> positions = BandPositions(n);
+    out.separators = SeparatorRects(positions);
+
+    // Per band: the data field (empty when the catalogue lacks the variable).
+    QStringList fields;
+    for (int i = 0; i < n; ++i) {
+        const SettingsSlot& s = occupied[i];
+        PlotBand band;
+        band.name = s.name;
+        band.title = s.name;
+        band.start = positions[i].start;
+        band.end = positions[i].end;
+        CheckScale(s.name, s.minimum, s.maximum);
+        band.minimum = s.minimum;
+        band.maximum = s.maximum;
+        band.data.colour = st.LTColors[size_t(s.slot)];
+        band.hasMean = st.LTSmoothing;
+        band.mean.colour = band.data.colour;
+        band.mean.penWidth = 2;
+        band.mean.penStyle = Qt::DotLine;
+        QString field;
+        if (catalogue.FindKey({s.name})) {
+            field = catalogue.asString(kFieldName);
+            UnitInfo unit;
+            // A unit that Tab_Units lacks: empty unit text, and the values are drawn unscaled.
+            const bool known = FindUnitExact(dm, catalogue.asString(kUnitName), unit);
+            band.title = AxisTitle(s.name, known ? unit.displayed : QString());
+            band.factor = known ? unit.factorPos : 1.0;
+        }
+        fields << field;
+        out.bands.append(band);
+    }
+
+    // Data pass.
+    if (data.eof())
+        return;
+    const int logDate = data.fieldIndex(store::fld::LogDate);
+    if (logDate < 0)
+        data.value(store::fld::LogDate);  // the engine's error for a missing field
+    std::vector<int> index(static_cast<size_t>(n), -1);
+    for (int i = 0; i < n; ++i) {
+        if (fields[i].isEmpty())
+            continue;
+        index[size_t(i)] = data.fieldIndex(fields[i]);
+        if (index[size_t(i)] < 0)
+            data.value(fields[i]);  // throws the engine's error naming the field
+    }
+    std::vector<MonthlyMean> means(static_cast<size_t>(n));
+    const bool smoothing = st.LTSmoothing;
+    int record = 0;
+    for (; !data.eof(); data.Next()) {
+        const TDateTime t = data.value(logDate).toDouble();
+        for (int i = 0; i < n; ++i) {
+            if (index[size_t(i)] < 0)
+                continue;
+            PlotBand& band = out.bands[i];
+            const double v = ClampToAxis(data.value(index[size_t(i)]).toDouble() * band.factor, band.minimum, band.maximum);
+            if (v == 0)
+                continue;
+            band.data.x.append(t);
+            band.data.y.append(v);
+            if (smoothing)
+                means[size_t(i)].add(t, v, band.mean);
+        }
+        if (++record % every == 0 && step)
+            step();
+    }
+    // The last month's mean as well.
+    if (smoothing)
+        for (int i = 0; i < n; ++i)
+            means[size_t(i)].finish(out.bands[i].mean);
+}
+
+PlotModel ComputeLongTrendPlot(DM_System& dm, bool loadSettings, const ProgressStep& step)
+{
+    PlotModel m;
+    ComputeLongTrendPlot(dm, loadSettings, m, step);
+    return m;
+}
+
+}  // namespace orv::trends

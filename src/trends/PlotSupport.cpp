@@ -1,0 +1,70 @@
+#include "trends/PlotSupport.h"
+
+#include "store/EngineError.h"
+#include "store/Schemas.h"
+#include "trends/ColourText.h"
+
+namespace orv::trends {
+
+store::Table& OpenedTable(store::DM_System& dm, store::Table& table)
+{
+    if (!table.active())
+        dm.OpenTableWithRepair(table);
+    return table;
+}
+
+PeriodFilter::PeriodFilter(store::Table& table, const QString& text) : m_table(table)
+{
+    m_table.setFiltered(false);
+    m_table.setFilter(text);
+    try {
+        m_table.setFiltered(true);
+    } catch (...) {
+        m_table.setFilter(QString());
+        throw;
+    }
+}
+
+PeriodFilter::~PeriodFilter()
+{
+    try {
+        m_table.setFiltered(false);
+        m_table.setFilter(QString());
+    } catch (...) {
+        // Removing a filter does not fail; a closed table keeps nothing to remove.
+    }
+}
+
+QList<SettingsSlot> OccupiedSlots(const store::Table& settings)
+{
+    QList<SettingsSlot> out;
+    if (settings.isEmpty())
+        return out;
+    for (int n = 0; n < store::MaxPlotVariables; ++n) {
+        const QString name = settings.asString(store::SlotField(n));
+        if (name.isEmpty())
+            continue;
+        out.append({n, name, settings.asFloat(store::SlotMinField(n)), settings.asFloat(store::SlotMaxField(n))});
+    }
+    return out;
+}
+
+void ReadSlotColours(const store::Table& settings, std::array<uint32_t, store::MaxPlotVariables>& colours)
+{
+    for (int n = 0; n < store::MaxPlotVariables; ++n) {
+        const QString text = settings.asString(store::SlotColorField(n));
+        if (!text.isEmpty())
+            colours[size_t(n)] = TextToColour(text);
+    }
+}
+
+void CheckScale(const QString& name, double minimum, double maximum)
+{
+    if (minimum > maximum)
+        throw OrvError(QStringLiteral("The scale of \"%1\" cannot be drawn: its minimum %2 lies above its maximum %3.")
+                           .arg(name)
+                           .arg(minimum)
+                           .arg(maximum));
+}
+
+}  // namespace orv::trends

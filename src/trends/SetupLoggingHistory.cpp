@@ -1,0 +1,142 @@
+#include "trends/SetupLoggingHistory.h"
+
+#include "store/DM_System.h"
+#include "store/FormatSettings.h"
+#include "store/Schemas.h"
+#include "store/Table.h"
+#include "trends/DisplayUnit.h"
+#include "trends/LoggingHistory.h"
+#include "trends/PlotSupport.h"
+
+namespace orv::trends {
+
+using store::DM_System;
+using store::Table;
+
+namespace {
+
+const QString kInstUnit = QStringLiteral("InstUnit");
+const QString kInstMin = QStringLiteral("InstMin");
+const QString kInstMax = QStringLiteral("InstMax");
+
+void firstAndLast(Table& data, TDateTime& first, TDateTime& last)
+{
+    data.First();
+    first = data.asDateTime(store::fld::LogTime);
+    data.Last();
+    last = data.asDateTime(store::fld::LogTime);
+}
+
+}  // namespace
+
+LoggingHistorySetup OpenLoggingHistorySetup(DM_System& dm, SavedPeriod& saved)
+{
+    LoggingHistorySetup out;
+    Table& data = OpenedTable(dm, dm.Tab_LoggingHistory());
+    Table& settings = OpenedTable(dm, dm.Tab_LoggingHistoryConfig());
+    store::ProgramState& st = dm.state();
+
+    TDateTime first = 0, last = 0;
+    firstAndLast(data, first, last);
+    st.LHPeriodStart = first;
+    out.fromText = FormatDateTime(kLoggingHistoryPeriodPattern, first);
+    if (saved.start < first)
+        saved.start = first;
+    out.fromPicker = saved.start;
+    st.LHPeriodEnd = last;
+    out.toText = FormatDateTime(kLoggingHistoryPeriodPattern, last);
+    if (saved.end < first)
+        saved.end = last;
+    out.toPicker = saved.end < last ? saved.end : last;
+
+    const store::FieldDefs& fields = data.fields();
+    for (int i = 1; i < fields.size(); ++i)
+        InsertSorted(out.lists.available, fields[i].name);
+    settings.First();
+    LoadSelectedVariables(settings, out.lists);
+    out.swatches = LoadSlotColours(settings, st.LHColors);
+    return out;
+}
+
+bool IsLegalPeriod(TDateTime start, TDateTime end, TDateTime firstLogTime, TDateTime lastLogTime)
+{
+    return !(CompareToMillisecond(start, firstLogTime) < 0 || CompareToMillisecond(end, lastLogTime) > 0
+             || CompareToMillisecond(end, start) < 0);
+}
+
+DefaultScaleLookup LoggingHistoryDefaults(DM_System& dm)
+{
+    return [&dm](const QString& name) -> std::optional<DefaultScale> {
+        Table& catalogue = OpenedTable(dm, dm.Tab_VarConfig());
+        if (!catalogue.FindKey({name}))
+            return std::nullopt;
+        return DefaultScale{catalogue.asFloat(kInstMin), catalogue.asFloat(kInstMax)};
+    };
+}
+
+std::optional<ScalePanel> LoggingHistoryScalePanel(DM_System& dm, int slot, const QString& name)
+{
+    Table& catalogue = OpenedTable(dm, dm.Tab_VarConfig());
+    if (slot < 0 || slot >= store::MaxPlotVariables || !catalogue.FindKey({name}))
+        return std::nullopt;
+    const QString unit = catalogue.asString(kInstUnit);
+    const double instMin = catalogue.asFloat(kInstMin);
+    const double instMax = catalogue.asFloat(kInstMax);
+    ScalePanel panel;
+    UnitInfo info;
+    if (FindUnitExact(dm, unit, info))
+        panel.unitText = info.displayed;
+    Table& settings = OpenedTable(dm, dm.Tab_LoggingHistoryConfig());
+    settings.First();
+    const double storedMin = settings.asFloat(store::SlotMinField(slot));
+    const double storedMax = settings.asFloat(store::SlotMaxField(slot));
+    panel.sliders = LoggingHistorySliders(ToDisplayUnit(dm, unit, instMin), ToDisplayUnit(dm, unit, instMax),
+                                          ToDisplayUnit(dm, unit, storedMin), ToDisplayUnit(dm, unit, storedMax));
+    panel.defaultMinText = QString::number(panel.sliders.lo);
+    panel.defaultMaxText = QString::number(panel.sliders.hi);
+    return panel;
+}
+
+void LeaveLoggingHistorySlider(DM_System& dm, int slot, const QString& name, bool minSlider, int shownValue)
+{
+    Table& settings = OpenedTable(dm, dm.Tab_LoggingHistoryConfig());
+    Table& catalogue = OpenedTable(dm, dm.Tab_VarConfig());
+    settings.Edit();
+    if (slot >= 0 && slot < store::MaxPlotVariables && catalogue.FindKey({name})) {
+        const double stored = FromDisplayUnit(dm, catalogue.asString(kInstUnit), shownValue);
+        settings.setAsFloat(minSlider ? store::SlotMinField(slot) : store::SlotMaxField(slot), stored);
+    }
+    settings.Post();
+}
+
+PlotAcceptance AcceptLoggingHistoryPlot(DM_System& dm, const QStringList& selected, const LoggingHistoryPlotChoice& choice,
+                                        SavedPeriod& saved)
+{
+    if (selected.isEmpty())
+        return PlotAcceptance::NoSelection;
+    Table& settings = OpenedTable(dm, dm.Tab_LoggingHistoryConfig());
+    StoreSelectedVariables(settings, selected);
+    store::ProgramState& st = dm.state();
+    switch (choice.option) {
+    case TimeOption::All:
+        break;  // the first and last LogTime set at opening
+    case TimeOption::Recent:
+        st.LHPeriodStart = st.LHPeriodEnd - RecentSpan(choice.days, choice.hours, choice.minutes);
+        break;
+    case TimeOption::Dates: {
+        TDateTime first = 0, last = 0;
+        firstAndLast(OpenedTable(dm, dm.Tab_LoggingHistory()), first, last);
+        if (!IsLegalPeriod(choice.from, choice.to, first, last))
+            return PlotAcceptance::IllegalPeriod;
+        st.LHPeriodStart = choice.from;
+        st.LHPeriodEnd = choice.to;
+        saved.start = choice.from;
+        saved.end = choice.to;
+        break;
+    }
+    }
+    StoreTimeOption(settings, choice.option);
+    return PlotAcceptance::Accepted;
+}
+
+}  // namespace orv::trends

@@ -1,0 +1,305 @@
+#include "trends/ui/TrendChart.h"
+
+#include <QPicture>
+#include <algorithm>
+
+#include "shell/Colour.h"
+#include "store/FormatSettings.h"
+#include "trends/ui/CalendarTicker.h"
+
+namespace orv::trends {
+
+namespace {
+
+// Fills the gap between two bands across the plot area.
+class BandSeparator : public QCPLayoutElement {
+public:
+    BandSeparator(QCustomPlot* plot, const QColor& colour) : QCPLayoutElement(plot), m_colour(colour)
+    {
+        setMinimumSize(0, 0);
+    }
+
+protected:
+    void draw(QCPPainter* painter) override
+    {
+        painter->fillRect(rect(), m_colour);
+    }
+
+private:
+    QColor m_colour;
+};
+
+// An empty row (a plot without bands keeps its title at the top).
+class Filler : public QCPLayoutElement {
+public:
+    explicit Filler(QCustomPlot* plot) : QCPLayoutElement(plot) {}
+};
+
+QFont sized(const QFont& base, int points, bool bold, bool italic = false)
+{
+    QFont f(base);
+    f.setPointSize(points);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+QCPRange timeRange(const PlotModel& m)
+{
+    if (m.periodEnd > m.periodStart)
+        return {m.periodStart, m.periodEnd};
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (const PlotBand& b : m.bands)
+        for (double x : b.data.x) {
+            lo = any ? std::min(lo, x) : x;
+            hi = any ? std::max(hi, x) : x;
+            any = true;
+        }
+    if (!any) {
+        lo = m.periodStart;
+        hi = m.periodStart;
+    }
+    if (hi - lo < 1.0 / 1440)
+        return {lo - 0.5, hi + 0.5};
+    return {lo, hi};
+}
+
+QCPGraph* addSeries(QCustomPlot& chart, QCPAxisRect* rect, const PlotSeries& s)
+{
+    QCPGraph* g = chart.addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atRight));
+    g->setData(s.x, s.y, true);
+    QPen pen(fromTColor(s.colour));
+    pen.setWidth(s.penWidth);
+    pen.setStyle(s.penStyle);
+    g->setPen(pen);
+    g->setLineStyle(QCPGraph::lsLine);
+    g->setAdaptiveSampling(true);
+    g->setAntialiased(false);  // fast lines: crisp and quick with many points
+    return g;
+}
+
+}  // namespace
+
+TrendChart::TrendChart(QWidget* parent) : QCustomPlot(parent)
+{
+    setInteractions(QCP::Interactions());
+    setMouseTracking(true);
+    legend->setVisible(false);
+    showModel(PlotModel{});
+}
+
+void TrendChart::showModel(const PlotModel& model)
+{
+    // The previous plot's lines go first, before the new model is kept.
+    m_bands.clear();
+    m_title = nullptr;
+    m_timeRow = nullptr;
+    clearItems();
+    clearGraphs();
+    clearPlottables();
+    m_model = model;
+    plotLayout()->clear();  // also removes the default axis rect
+    plotLayout()->setRowSpacing(0);
+    plotLayout()->simplify();
+    setBackground(palette().color(model.backRole));
+
+    int row = 0;
+    if (!model.title.isEmpty()) {
+        m_title = new QCPTextElement(this, model.title, sized(font(), model.titleFontSize, model.titleBold, model.titleItalic));
+        m_title->setTextColor(fromTColor(model.titleColour));
+        plotLayout()->addElement(row, 0, m_title);
+        plotLayout()->setRowStretchFactor(row, 0.001);
+        ++row;
+    }
+    if (model.bands.isEmpty()) {
+        plotLayout()->addElement(row, 0, new Filler(this));
+        replot(rpQueuedReplot);
+        return;
+    }
+
+    const QCPRange times = timeRange(model);
+    const QSharedPointer<CalendarTicker> ticker(
+        new CalendarTicker(model.bottom.step, model.bottom.labelFormat, model.bottom.multiLine));
+    auto* group = new QCPMarginGroup(this);
+    const QColor separatorColour = palette().color(model.separatorRole);
+    const QFont axisFont = sized(font(), model.axisTitleFontSize, true);
+    for (int i = 0; i < model.bands.size(); ++i) {
+        const PlotBand& b = model.bands[i];
+        if (i > 0) {
+            auto* gap = new BandSeparator(this, separatorColour);
+            gap->setMarginGroup(QCP::msLeft | QCP::msRight, group);
+            plotLayout()->addElement(row, 0, gap);
+            plotLayout()->setRowStretchFactor(row, b.start - model.bands[i - 1].end);
+            ++row;
+        }
+        auto* rect = new QCPAxisRect(this, false);
+        rect->setMinimumMargins(QMargins(12, 0, 0, 0));
+        rect->addAxes(QCPAxis::atRight | QCPAxis::atBottom);
+        rect->setMarginGroup(QCP::msLeft | QCP::msRight, group);
+        rect->setRangeDrag(Qt::Orientations());
+        rect->setRangeZoom(Qt::Orientations());
+        plotLayout()->addElement(row, 0, rect);
+        plotLayout()->setRowStretchFactor(row, std::max(0.001, b.end - b.start));
+        ++row;
+
+        QCPAxis* value = rect->axis(QCPAxis::atRight);
+        if (b.maximum > b.minimum)
+            value->setRange(b.minimum, b.maximum);
+        else
+            value->setRange(b.minimum - 1, b.maximum + 1);  // a scale of 0 to 0 shows its line in the middle
+        value->setLabel(b.title);
+        value->setLabelFont(axisFont);
+        value->grid()->setVisible(true);
+
+        // The band's own time axis is not drawn (no margin), but its grid is.
+        QCPAxis* time = rect->axis(QCPAxis::atBottom);
+        time->setTicker(ticker);
+        time->setRange(times);
+        time->setVisible(false);
+        time->grid()->setVisible(true);
+
+        Band band;
+        band.rect = rect;
+        band.data = addSeries(*this, rect, b.data);
+        if (b.hasMean)
+            band.mean = addSeries(*this, rect, b.mean);
+        band.readout = new QCPItemText(this);
+        band.readout->setClipAxisRect(rect);
+        band.readout->setClipToAxisRect(true);
+        band.readout->position->setType(QCPItemPosition::ptAxisRectRatio);
+        band.readout->position->setAxisRect(rect);
+        band.readout->position->setCoords(0.01, 0.02);
+        band.readout->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+        band.readout->setBrush(QBrush(QColor(255, 255, 255, 220)));
+        band.readout->setPadding(QMargins(3, 1, 3, 1));
+        band.readout->setVisible(false);
+        m_bands.append(band);
+    }
+    // The shared time axis under the bands: a row of no height of its own, holding the labels
+    // and the bottom title, so that every band gets the height the model gives it.
+    m_timeRow = new QCPAxisRect(this, false);
+    m_timeRow->addAxis(QCPAxis::atBottom);
+    m_timeRow->setMarginGroup(QCP::msLeft | QCP::msRight, group);
+    m_timeRow->setMinimumSize(0, 0);
+    m_timeRow->setRangeDrag(Qt::Orientations());
+    m_timeRow->setRangeZoom(Qt::Orientations());
+    QCPAxis* shared = m_timeRow->axis(QCPAxis::atBottom);
+    shared->setTicker(ticker);
+    shared->setRange(times);
+    shared->grid()->setVisible(false);
+    shared->setLabel(model.bottomTitle);
+    shared->setLabelFont(axisFont);
+    shared->setLabelColor(Qt::black);
+    plotLayout()->addElement(row, 0, m_timeRow);
+    plotLayout()->setRowStretchFactor(row, 0.001);
+    replot(rpQueuedReplot);
+}
+
+QCPAxis* TrendChart::sharedTimeAxis() const { return m_timeRow ? m_timeRow->axis(QCPAxis::atBottom) : nullptr; }
+
+QCPAxisRect* TrendChart::bandRect(int band) const { return band >= 0 && band < m_bands.size() ? m_bands[band].rect : nullptr; }
+
+QCPAxis* TrendChart::valueAxis(int band) const
+{
+    QCPAxisRect* r = bandRect(band);
+    return r ? r->axis(QCPAxis::atRight) : nullptr;
+}
+
+QCPAxis* TrendChart::timeAxis(int band) const
+{
+    QCPAxisRect* r = bandRect(band);
+    return r ? r->axis(QCPAxis::atBottom) : nullptr;
+}
+
+QCPGraph* TrendChart::dataGraph(int band) const { return band >= 0 && band < m_bands.size() ? m_bands[band].data : nullptr; }
+
+QCPGraph* TrendChart::meanGraph(int band) const { return band >= 0 && band < m_bands.size() ? m_bands[band].mean : nullptr; }
+
+TrendChart::Readout TrendChart::readoutAt(const QPointF& pos) const
+{
+    Readout r;
+    for (int i = 0; i < m_bands.size(); ++i) {
+        QCPAxisRect* rect = m_bands[i].rect;
+        if (!rect->rect().contains(pos.toPoint()))
+            continue;
+        r.band = i;
+        r.time = rect->axis(QCPAxis::atBottom)->pixelToCoord(pos.x());
+        r.value = rect->axis(QCPAxis::atRight)->pixelToCoord(pos.y());
+        r.text = FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), r.time) + QStringLiteral("   ")
+               + QString::number(r.value, 'f', std::abs(r.value) >= 100 ? 1 : 3);
+        break;
+    }
+    return r;
+}
+
+QString TrendChart::shownReadout() const
+{
+    for (const Band& b : m_bands)
+        if (b.readout->visible())
+            return b.readout->text();
+    return QString();
+}
+
+void TrendChart::showReadout(const Readout& r)
+{
+    const QString before = shownReadout();
+    for (int i = 0; i < m_bands.size(); ++i) {
+        m_bands[i].readout->setVisible(i == r.band);
+        if (i == r.band)
+            m_bands[i].readout->setText(r.text);
+    }
+    if (before != r.text) {
+        replot(rpQueuedReplot);
+        emit readoutChanged(r.text);
+    }
+}
+
+void TrendChart::mouseMoveEvent(QMouseEvent* event)
+{
+    QCustomPlot::mouseMoveEvent(event);
+    showReadout(readoutAt(event->position()));
+}
+
+void TrendChart::leaveEvent(QEvent* event)
+{
+    QCustomPlot::leaveEvent(event);
+    showReadout(Readout{});
+}
+
+QImage RenderPlotImage(const PlotModel& model, const QSize& size)
+{
+    TrendChart chart;
+    chart.resize(size);
+    chart.showModel(model);
+    return chart.toPixmap(size.width(), size.height()).toImage();
+}
+
+bool SavePlotPng(const PlotModel& model, const QString& path, int width, int height)
+{
+    TrendChart chart;
+    chart.resize(width, height);
+    chart.showModel(model);
+    return chart.savePng(path, width, height);
+}
+
+void PaintPlot(const PlotModel& model, QPainter& painter, const QRectF& target)
+{
+    const int width = std::max(1, int(target.width()));
+    const int height = std::max(1, int(target.height()));
+    TrendChart chart;
+    chart.resize(width, height);
+    chart.showModel(model);
+    QPicture picture;
+    {
+        QCPPainter p(&picture);
+        chart.toPainter(&p, width, height);
+    }
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / width, target.height() / height);
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
+}
+
+}  // namespace orv::trends
