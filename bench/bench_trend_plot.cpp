@@ -66,7 +66,7 @@ void createTable(const QString& path, const store::FieldDefs& defs, const QStrin
 // The logging history with its stored field list, filled in one transaction.
 void fillLoggingHistory(const QString& path)
 {
-    const store::FieldDefs defs = store::LoggingHistoryFieldDefs();
+    const store::FieldDefs defs = store::loggingHistoryFieldDefs();
     createTable(path, defs, {store::fld::LogTime}, {});
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
@@ -165,7 +165,7 @@ int main(int argc, char** argv)
     store::AliasRegistry::writeConfig(cfg, {{store::kProgramAlias, programDb}, {store::kVesselAlias, vesselDir}});
     store::AliasRegistry::instance().load(cfg);
     qputenv("TEMP", root.toUtf8());
-    auto file = [](const char* component) { return store::TableSchemaOf(QLatin1String(component)).fileName; };
+    auto file = [](const char* component) { return store::tableSchemaOf(QLatin1String(component)).fileName; };
     using store::FieldType;
 
     QElapsedTimer gen;
@@ -186,9 +186,9 @@ int main(int argc, char** argv)
     store::FieldDefs settings;
     store::Record row;
     for (int n = 0; n < store::MaxPlotVariables; ++n) {
-        settings << store::FieldDef{store::SlotField(n), FieldType::String, 40} << store::FieldDef{store::SlotMinField(n), FieldType::Float, 0}
-                 << store::FieldDef{store::SlotMaxField(n), FieldType::Float, 0}
-                 << store::FieldDef{store::SlotColorField(n), FieldType::String, 20};
+        settings << store::FieldDef{store::slotField(n), FieldType::String, 40} << store::FieldDef{store::slotMinField(n), FieldType::Float, 0}
+                 << store::FieldDef{store::slotMaxField(n), FieldType::Float, 0}
+                 << store::FieldDef{store::slotColorField(n), FieldType::String, 20};
         row << QString::fromLatin1(kVariables[n]) << kLimits[n][0] << kLimits[n][1] << QStringLiteral("clBlue");
     }
     createTable(vesselDir + file("Tab_LoggingHistoryConfig"), settings, {}, {row});
@@ -217,7 +217,7 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             chart.showModel(trends::PlotModel{});  // a new plot first removes the lines shown
-            const trends::PlotModel model = trends::ComputeLoggingHistoryPlot(dm, false);
+            const trends::PlotModel model = trends::computeLoggingHistoryPlot(dm, false);
             const double computed = t.nsecsElapsed() / 1e9;
             chart.showModel(model);
             const double shown = t.nsecsElapsed() / 1e9;

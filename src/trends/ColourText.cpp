@@ -21,7 +21,7 @@ constexpr NamedColour kNamedColours[] = {
 
 }  // namespace
 
-QString ColourToText(uint32_t colour)
+QString colourToText(uint32_t colour)
 {
     for (const NamedColour& c : kNamedColours)
         if (c.value == colour)
@@ -29,7 +29,7 @@ QString ColourToText(uint32_t colour)
     return QLatin1Char('$') + QStringLiteral("%1").arg(colour, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-bool TryTextToColour(const QString& textArg, uint32_t& out)
+bool tryTextToColour(const QString& textArg, uint32_t& out)
 {
     const QString text = textArg.trimmed();
     if (text.isEmpty())
@@ -62,10 +62,10 @@ bool TryTextToColour(const QString& textArg, uint32_t& out)
     return true;
 }
 
-uint32_t TextToColour(const QString& text)
+uint32_t textToColour(const QString& text)
 {
     uint32_t c = 0;
-    if (!TryTextToColour(text, c))
+    if (!tryTextToColour(text, c))
         throw store::ConversionError(QStringLiteral("'%1' is not a valid colour").arg(text));
     return c;
 }

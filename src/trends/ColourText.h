@@ -8,11 +8,11 @@
 namespace orv::trends {
 
 // The name of a standard colour ("clRed"), else "$" + eight hex digits ("$00804000").
-QString ColourToText(uint32_t colour);
+QString colourToText(uint32_t colour);
 // Reads a name (letters in any case), "$" + hex digits or a decimal number. False when the text
 // is none of these or the number does not fit 32 bits; `out` is then untouched.
-bool TryTextToColour(const QString& text, uint32_t& out);
-// As TryTextToColour; throws store::ConversionError naming the text when it cannot be read.
-uint32_t TextToColour(const QString& text);
+bool tryTextToColour(const QString& text, uint32_t& out);
+// As tryTextToColour; throws store::ConversionError naming the text when it cannot be read.
+uint32_t textToColour(const QString& text);
 
 }  // namespace orv::trends

@@ -59,7 +59,7 @@ double FromDisplayUnit(store::DM_System& dm, const QString& unitName, double dis
     return 0;
 }
 
-bool FindUnitExact(store::DM_System& dm, const QString& unitName, UnitInfo& out)
+bool findUnitExact(store::DM_System& dm, const QString& unitName, UnitInfo& out)
 {
     if (!findKey(dm, unitName))
         return false;

@@ -31,6 +31,6 @@ struct UnitInfo {
     double factorNeg = 0;
 };
 // Exact lookup with the whole name; false (and `out` untouched) when Tab_Units does not hold it.
-bool FindUnitExact(store::DM_System& dm, const QString& unitName, UnitInfo& out);
+bool findUnitExact(store::DM_System& dm, const QString& unitName, UnitInfo& out);
 
 }  // namespace orv::trends

@@ -13,41 +13,41 @@ namespace orv::trends {
 using store::DM_System;
 using store::Table;
 
-double RecentSpan(int days, int hours, int minutes)
+double recentSpan(int days, int hours, int minutes)
 {
     return days + hours / 24.0 + minutes / 1440.0;
 }
 
 void LoadLoggingHistoryPlotSettings(DM_System& dm)
 {
-    Table& data = OpenedTable(dm, dm.Tab_LoggingHistory());
-    Table& settings = OpenedTable(dm, dm.Tab_LoggingHistoryConfig());
+    Table& data = openedTable(dm, dm.Tab_LoggingHistory());
+    Table& settings = openedTable(dm, dm.Tab_LoggingHistoryConfig());
     data.Last();
     settings.First();
     store::ProgramState& st = dm.state();
     st.LHPeriodEnd = data.asDateTime(store::fld::LogTime);
     st.LHPeriodStart = st.LHPeriodEnd
-                     - RecentSpan(settings.asInteger(QStringLiteral("TimeRecentDays")),
+                     - recentSpan(settings.asInteger(QStringLiteral("TimeRecentDays")),
                                   settings.asInteger(QStringLiteral("TimeRecentHours")),
                                   settings.asInteger(QStringLiteral("TimeRecentMinutes")));
-    ReadSlotColours(settings, st.LHColors);
+    readSlotColours(settings, st.LHColors);
 }
 
-void ComputeLoggingHistoryPlot(DM_System& dm, bool loadSettings, PlotModel& out, const ProgressStep& step)
+void computeLoggingHistoryPlot(DM_System& dm, bool loadSettings, PlotModel& out, const ProgressStep& step)
 {
     out = PlotModel{};
     out.kind = PlotKind::LoggingHistory;
     if (loadSettings)
         LoadLoggingHistoryPlotSettings(dm);
-    Table& data = OpenedTable(dm, dm.Tab_LoggingHistory());
-    Table& catalogue = OpenedTable(dm, dm.Tab_VarConfig());
-    Table& settings = OpenedTable(dm, dm.Tab_LoggingHistoryConfig());
+    Table& data = openedTable(dm, dm.Tab_LoggingHistory());
+    Table& catalogue = openedTable(dm, dm.Tab_VarConfig());
+    Table& settings = openedTable(dm, dm.Tab_LoggingHistoryConfig());
     const store::ProgramState& st = dm.state();
 
-    const PeriodFilter filter(data, LoggingHistoryPeriodFilter(st.LHPeriodStart, st.LHPeriodEnd));
+    const PeriodFilter filter(data, loggingHistoryPeriodFilter(st.LHPeriodStart, st.LHPeriodEnd));
     data.First();
     out.recordCount = data.RecordCount();
-    const int every = ProgressStepRecords(out.recordCount);
+    const int every = progressStepRecords(out.recordCount);
     if (step)
         step();
 
@@ -55,15 +55,15 @@ void ComputeLoggingHistoryPlot(DM_System& dm, bool loadSettings, PlotModel& out,
     out.periodStart = st.LHPeriodStart;
     out.periodEnd = st.LHPeriodEnd;
     settings.First();
-    const QList<SettingsSlot> occupied = OccupiedSlots(settings);
+    const QList<SettingsSlot> occupied = occupiedSlots(settings);
     const int n = int(occupied.size());
     if (n == 0)
         return;
-    out.bottom = LoggingHistoryBottomAxis(st.LHPeriodEnd - st.LHPeriodStart);
+    out.bottom = loggingHistoryBottomAxis(st.LHPeriodEnd - st.LHPeriodStart);
     if (out.bottom.titleShown)
-        out.bottomTitle = PlotPeriodTitle(st.LHPeriodStart, st.LHPeriodEnd, kLoggingHistoryPeriodPattern);
-    const QList<BandPosition> positions = BandPositions(n);
-    out.separators = SeparatorRects(positions);
+        out.bottomTitle = plotPeriodTitle(st.LHPeriodStart, st.LHPeriodEnd, kLoggingHistoryPeriodPattern);
+    const QList<BandPosition> positions = bandPositions(n);
+    out.separators = separatorRects(positions);
 
     for (int i = 0; i < n; ++i) {
         const SettingsSlot& s = occupied[i];
@@ -78,11 +78,11 @@ void ComputeLoggingHistoryPlot(DM_System& dm, bool loadSettings, PlotModel& out,
             unitName = catalogue.asString(QStringLiteral("InstUnit"));
             band.maximum = ToDisplayUnit(dm, unitName, s.maximum);
             band.minimum = ToDisplayUnit(dm, unitName, s.minimum);
-            CheckScale(s.name, band.minimum, band.maximum);
+            checkScale(s.name, band.minimum, band.maximum);
         }
         UnitInfo unit;
-        const bool known = FindUnitExact(dm, unitName, unit);
-        band.title = AxisTitle(s.name, known ? unit.displayed : QString());
+        const bool known = findUnitExact(dm, unitName, unit);
+        band.title = axisTitle(s.name, known ? unit.displayed : QString());
         band.factor = known ? unit.factorPos : 1.0;
         out.bands.append(band);
     }
@@ -115,7 +115,7 @@ void ComputeLoggingHistoryPlot(DM_System& dm, bool loadSettings, PlotModel& out,
             for (int i = 0; i < n; ++i) {
                 PlotBand& band = out.bands[i];
                 band.data.y.append(
-                    ClampToAxis(data.value(index[size_t(i)]).toDouble() * band.factor, band.minimum, band.maximum));
+                    clampToAxis(data.value(index[size_t(i)]).toDouble() * band.factor, band.minimum, band.maximum));
             }
             if (++record % every == 0 && step)
                 step();
@@ -127,10 +127,10 @@ void ComputeLoggingHistoryPlot(DM_System& dm, bool loadSettings, PlotModel& out,
     shareTimes();
 }
 
-PlotModel ComputeLoggingHistoryPlot(DM_System& dm, bool loadSettings, const ProgressStep& step)
+PlotModel computeLoggingHistoryPlot(DM_System& dm, bool loadSettings, const ProgressStep& step)
 {
     PlotModel m;
-    ComputeLoggingHistoryPlot(dm, loadSettings, m, step);
+    computeLoggingHistoryPlot(dm, loadSettings, m, step);
     return m;
 }
 

@@ -17,7 +17,7 @@ inline const QString kLoggingHistoryTitle = QStringLiteral("Logging History");
 inline const QString kLoggingHistoryPeriodPattern = QStringLiteral("dd.mmm.yyyy hh:nn");
 
 // The recent span of TimeRecentDays d, TimeRecentHours h and TimeRecentMinutes m: d + h/24 + m/1440 days.
-double RecentSpan(int days, int hours, int minutes);
+double recentSpan(int days, int hours, int minutes);
 
 // From Tab_LoggingHistoryConfig's row: LHPeriodEnd := the last LogTime, LHPeriodStart := that minus
 // the recent span, and the colour of every slot whose colour text is not empty.
@@ -27,7 +27,7 @@ void LoadLoggingHistoryPlotSettings(store::DM_System& dm);
 // Computes the plot into `out` (reset first; on an error it holds what was computed so far).
 // `step` advances the progress bar: once before the bands, then about once per hundredth of the
 // records. The period filter on Tab_LoggingHistory is removed on every way out.
-void ComputeLoggingHistoryPlot(store::DM_System& dm, bool loadSettings, PlotModel& out, const ProgressStep& step = {});
-PlotModel ComputeLoggingHistoryPlot(store::DM_System& dm, bool loadSettings, const ProgressStep& step = {});
+void computeLoggingHistoryPlot(store::DM_System& dm, bool loadSettings, PlotModel& out, const ProgressStep& step = {});
+PlotModel computeLoggingHistoryPlot(store::DM_System& dm, bool loadSettings, const ProgressStep& step = {});
 
 }  // namespace orv::trends

@@ -22,45 +22,45 @@ const QString kUnitName = QStringLiteral("UnitName");
 
 void LoadLongTrendPlotSettings(DM_System& dm)
 {
-    Table& data = OpenedTable(dm, dm.Tab_LongTrendData());
-    Table& settings = OpenedTable(dm, dm.Tab_LongTrendPlotConfig());
+    Table& data = openedTable(dm, dm.Tab_LongTrendData());
+    Table& settings = openedTable(dm, dm.Tab_LongTrendPlotConfig());
     data.Last();
     settings.First();
     store::ProgramState& st = dm.state();
     st.LTPeriodEnd = data.asDateTime(store::fld::LogDate);
     st.LTPeriodStart = st.LTPeriodEnd - double(settings.asInteger(QStringLiteral("TimeRecentMonths")) * 365) / 12;
-    ReadSlotColours(settings, st.LTColors);
+    readSlotColours(settings, st.LTColors);
 }
 
-void ComputeLongTrendPlot(DM_System& dm, bool loadSettings, PlotModel& out, const ProgressStep& step)
+void computeLongTrendPlot(DM_System& dm, bool loadSettings, PlotModel& out, const ProgressStep& step)
 {
     out = PlotModel{};
     out.kind = PlotKind::LongTrend;
     if (loadSettings)
         LoadLongTrendPlotSettings(dm);
-    Table& data = OpenedTable(dm, dm.Tab_LongTrendData());
-    Table& catalogue = OpenedTable(dm, dm.Tab_LongTrendConfig());
-    Table& settings = OpenedTable(dm, dm.Tab_LongTrendPlotConfig());
+    Table& data = openedTable(dm, dm.Tab_LongTrendData());
+    Table& catalogue = openedTable(dm, dm.Tab_LongTrendConfig());
+    Table& settings = openedTable(dm, dm.Tab_LongTrendPlotConfig());
     const store::ProgramState& st = dm.state();
 
-    const PeriodFilter filter(data, LongTrendPeriodFilter(st.LTPeriodStart, st.LTPeriodEnd));
+    const PeriodFilter filter(data, longTrendPeriodFilter(st.LTPeriodStart, st.LTPeriodEnd));
     data.First();
     out.recordCount = data.RecordCount();
-    const int every = ProgressStepRecords(out.recordCount);
+    const int every = progressStepRecords(out.recordCount);
 
     out.title = kLongTrendTitle;
     out.periodStart = st.LTPeriodStart;
     out.periodEnd = st.LTPeriodEnd;
     settings.First();
-    const QList<SettingsSlot> occupied = OccupiedSlots(settings);
+    const QList<SettingsSlot> occupied = occupiedSlots(settings);
     const int n = int(occupied.size());
     if (n == 0)
         return;
-    out.bottom = LongTrendBottomAxis(st.LTPeriodEnd - st.LTPeriodStart);
+    out.bottom = longTrendBottomAxis(st.LTPeriodEnd - st.LTPeriodStart);
     if (out.bottom.titleShown)
-        out.bottomTitle = PlotPeriodTitle(st.LTPeriodStart, st.LTPeriodEnd, kLongTrendPeriodPattern);
-    const QList<BandPosition> positions = BandPositions(n);
-    out.separators = SeparatorRects(positions);
+        out.bottomTitle = plotPeriodTitle(st.LTPeriodStart, st.LTPeriodEnd, kLongTrendPeriodPattern);
+    const QList<BandPosition> positions = bandPositions(n);
+    out.separators = separatorRects(positions);
 
     // Per band: the data field (empty when the catalogue lacks the variable).
     QStringList fields;
@@ -71,7 +71,7 @@ void ComputeLongTrendPlot(DM_System& dm, bool loadSettings, PlotModel& out, cons
         band.title = s.name;
         band.start = positions[i].start;
         band.end = positions[i].end;
-        CheckScale(s.name, s.minimum, s.maximum);
+        checkScale(s.name, s.minimum, s.maximum);
         band.minimum = s.minimum;
         band.maximum = s.maximum;
         band.data.colour = st.LTColors[size_t(s.slot)];
@@ -84,8 +84,8 @@ void ComputeLongTrendPlot(DM_System& dm, bool loadSettings, PlotModel& out, cons
             field = catalogue.asString(kFieldName);
             UnitInfo unit;
             // A unit that Tab_Units lacks: empty unit text, and the values are drawn unscaled.
-            const bool known = FindUnitExact(dm, catalogue.asString(kUnitName), unit);
-            band.title = AxisTitle(s.name, known ? unit.displayed : QString());
+            const bool known = findUnitExact(dm, catalogue.asString(kUnitName), unit);
+            band.title = axisTitle(s.name, known ? unit.displayed : QString());
             band.factor = known ? unit.factorPos : 1.0;
         }
         fields << field;
@@ -115,7 +115,7 @@ void ComputeLongTrendPlot(DM_System& dm, bool loadSettings, PlotModel& out, cons
             if (index[size_t(i)] < 0)
                 continue;
             PlotBand& band = out.bands[i];
-            const double v = ClampToAxis(data.value(index[size_t(i)]).toDouble() * band.factor, band.minimum, band.maximum);
+            const double v = clampToAxis(data.value(index[size_t(i)]).toDouble() * band.factor, band.minimum, band.maximum);
             if (v == 0)
                 continue;
             band.data.x.append(t);
@@ -132,10 +132,10 @@ void ComputeLongTrendPlot(DM_System& dm, bool loadSettings, PlotModel& out, cons
             means[size_t(i)].finish(out.bands[i].mean);
 }
 
-PlotModel ComputeLongTrendPlot(DM_System& dm, bool loadSettings, const ProgressStep& step)
+PlotModel computeLongTrendPlot(DM_System& dm, bool loadSettings, const ProgressStep& step)
 {
     PlotModel m;
-    ComputeLongTrendPlot(dm, loadSettings, m, step);
+    computeLongTrendPlot(dm, loadSettings, m, step);
     return m;
 }
 

@@ -24,7 +24,7 @@ void LoadLongTrendPlotSettings(store::DM_System& dm);
 // Computes the plot into `out` (reset first; on an error it holds what was computed so far and the
 // error reaches the caller). `step` advances the progress bar about once per hundredth of the
 // records. The period filter on Tab_LongTrendData is removed on every way out.
-void ComputeLongTrendPlot(store::DM_System& dm, bool loadSettings, PlotModel& out, const ProgressStep& step = {});
-PlotModel ComputeLongTrendPlot(store::DM_System& dm, bool loadSettings, const ProgressStep& step = {});
+void computeLongTrendPlot(store::DM_System& dm, bool loadSettings, PlotModel& out, const ProgressStep& step = {});
+PlotModel computeLongTrendPlot(store::DM_System& dm, bool loadSettings, const ProgressStep& step = {});
 
 }  // namespace orv::trends

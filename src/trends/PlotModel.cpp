@@ -41,15 +41,15 @@ qint64 PlotModel::pointCount() const
     return n;
 }
 
-double BandHeight(int n)
+double bandHeight(int n)
 {
     return n <= 0 ? 0 : (100.0 - 5.0 * (n - 1)) / n;
 }
 
-QList<BandPosition> BandPositions(int n)
+QList<BandPosition> bandPositions(int n)
 {
     QList<BandPosition> out;
-    const double h = BandHeight(n);
+    const double h = bandHeight(n);
     for (int i = 0; i < n; ++i) {
         const double start = i * h + 5.0 * i;
         out.append({start, start + h});
@@ -57,7 +57,7 @@ QList<BandPosition> BandPositions(int n)
     return out;
 }
 
-QList<SeparatorRect> SeparatorRects(const QList<BandPosition>& positions)
+QList<SeparatorRect> separatorRects(const QList<BandPosition>& positions)
 {
     QList<SeparatorRect> out;
     for (int i = 1; i < positions.size(); ++i)
@@ -65,7 +65,7 @@ QList<SeparatorRect> SeparatorRects(const QList<BandPosition>& positions)
     return out;
 }
 
-BottomAxisFormat LongTrendBottomAxis(double span)
+BottomAxisFormat longTrendBottomAxis(double span)
 {
     BottomAxisFormat f;
     // Tested in this order, a later test overriding an earlier one.
@@ -88,7 +88,7 @@ BottomAxisFormat LongTrendBottomAxis(double span)
     return f;
 }
 
-BottomAxisFormat LoggingHistoryBottomAxis(double span)
+BottomAxisFormat loggingHistoryBottomAxis(double span)
 {
     BottomAxisFormat f;
     if (!below(span, 7)) {
@@ -118,18 +118,18 @@ BottomAxisFormat LoggingHistoryBottomAxis(double span)
     return f;
 }
 
-QString AxisTitle(const QString& name, const QString& displayed)
+QString axisTitle(const QString& name, const QString& displayed)
 {
     return name + QStringLiteral(" [") + displayed + QLatin1Char(']');
 }
 
-QString PlotPeriodTitle(TDateTime start, TDateTime end, const QString& pattern)
+QString plotPeriodTitle(TDateTime start, TDateTime end, const QString& pattern)
 {
     return QStringLiteral("Plot period : ") + FormatDateTime(pattern, start) + QStringLiteral("  to  ")
          + FormatDateTime(pattern, end);
 }
 
-QString NumericMonthDateFormat(const QString& shortDateFormat)
+QString numericMonthDateFormat(const QString& shortDateFormat)
 {
     QString f = shortDateFormat;
     const int at = f.indexOf(QLatin1String("mmm"), 0, Qt::CaseInsensitive);
@@ -138,9 +138,9 @@ QString NumericMonthDateFormat(const QString& shortDateFormat)
     return f;
 }
 
-QString LongTrendPeriodFilter(TDateTime start, TDateTime end, const FormatSettings& fs)
+QString longTrendPeriodFilter(TDateTime start, TDateTime end, const FormatSettings& fs)
 {
-    const QString format = NumericMonthDateFormat(fs.shortDateFormat);
+    const QString format = numericMonthDateFormat(fs.shortDateFormat);
     return QStringLiteral("LogDate >= '") + FormatDateTime(format, DateOf(start), fs) + QStringLiteral("' and LogDate <= '")
          + FormatDateTime(format, DateOf(end), fs) + QLatin1Char('\'');
 }
@@ -151,46 +151,46 @@ QString dateTimeLiteral(TDateTime v, const FormatSettings& fs)
 {
     const QString text = DateTimeToStr(v, fs);
     TDateTime back = 0;
-    if (TryStrToDateTimeLiteral(text, back, fs) && CompareToMillisecond(back, v) == 0)
+    if (TryStrToDateTimeLiteral(text, back, fs) && compareToMillisecond(back, v) == 0)
         return text;
     return FormatDateTime(fs.shortDateFormat + QStringLiteral(" hh:nn:ss.zzz"), v, fs);
 }
 
 }  // namespace
 
-QString LoggingHistoryPeriodFilter(TDateTime start, TDateTime end, const FormatSettings& fs)
+QString loggingHistoryPeriodFilter(TDateTime start, TDateTime end, const FormatSettings& fs)
 {
     return QStringLiteral("LogTime >= '") + dateTimeLiteral(start, fs) + QStringLiteral("' and LogTime <= '")
          + dateTimeLiteral(end, fs) + QLatin1Char('\'');
 }
 
-int CompareToMillisecond(TDateTime a, TDateTime b)
+int compareToMillisecond(TDateTime a, TDateTime b)
 {
     const long long ma = std::llround(a * kMsPerDay);
     const long long mb = std::llround(b * kMsPerDay);
     return ma < mb ? -1 : (ma > mb ? 1 : 0);
 }
 
-int ProgressStepRecords(int recordCount)
+int progressStepRecords(int recordCount)
 {
     return std::max(1, recordCount / 100);
 }
 
-int MonthIndex(TDateTime t)
+int monthIndex(TDateTime t)
 {
     int y = 0, m = 0, d = 0;
     DecodeDate(t, y, m, d);
     return y * 12 + m - 1;
 }
 
-TDateTime MidMonth(int monthIndex)
+TDateTime midMonth(int index)
 {
-    return EncodeDate(monthIndex / 12, monthIndex % 12 + 1, 15);
+    return EncodeDate(index / 12, index % 12 + 1, 15);
 }
 
 void MonthlyMean::add(TDateTime t, double v, PlotSeries& mean)
 {
-    const int month = MonthIndex(t);
+    const int month = monthIndex(t);
     if (month != m_month) {
         close(mean);
         m_month = month;
@@ -208,7 +208,7 @@ void MonthlyMean::finish(PlotSeries& mean)
 void MonthlyMean::close(PlotSeries& mean)
 {
     if (m_count > 0) {
-        mean.x.append(MidMonth(m_month));
+        mean.x.append(midMonth(m_month));
         mean.y.append(m_sum / m_count);
     }
     m_sum = 0;

@@ -93,40 +93,40 @@ using ProgressStep = std::function<void()>;
 // --- The rules ---
 
 // Band height in percent for n bands separated by gaps of 5 percent.
-double BandHeight(int n);
+double bandHeight(int n);
 struct BandPosition {
     double start = 0, end = 0;
 };
-QList<BandPosition> BandPositions(int n);
+QList<BandPosition> bandPositions(int n);
 // The separator shapes between consecutive bands (n - 1 of them).
-QList<SeparatorRect> SeparatorRects(const QList<BandPosition>& positions);
+QList<SeparatorRect> separatorRects(const QList<BandPosition>& positions);
 
 // Bottom axis by the span of the period in days.
-BottomAxisFormat LongTrendBottomAxis(double spanDays);
-BottomAxisFormat LoggingHistoryBottomAxis(double spanDays);
+BottomAxisFormat longTrendBottomAxis(double spanDays);
+BottomAxisFormat loggingHistoryBottomAxis(double spanDays);
 
 // The value axis' title: name + " [" + displayed unit + "]".
-QString AxisTitle(const QString& name, const QString& displayed);
+QString axisTitle(const QString& name, const QString& displayed);
 // "Plot period : " + start + "  to  " + end, both written with `pattern`.
-QString PlotPeriodTitle(TDateTime start, TDateTime end, const QString& pattern);
+QString plotPeriodTitle(TDateTime start, TDateTime end, const QString& pattern);
 
 // The user's short date format with the month written as a number: when it contains "mmm"
 // (letters in any case), one character is deleted at the first such place.
-QString NumericMonthDateFormat(const QString& shortDateFormat);
+QString numericMonthDateFormat(const QString& shortDateFormat);
 // "LogDate >= '<start>' and LogDate <= '<end>'", dates only, in the numeric-month format.
-QString LongTrendPeriodFilter(TDateTime start, TDateTime end, const FormatSettings& fs = FormatSettings::current());
+QString longTrendPeriodFilter(TDateTime start, TDateTime end, const FormatSettings& fs = FormatSettings::current());
 // "LogTime >= '<start>' and LogTime <= '<end>'" in the default date-time form. A date-time that
 // this form cannot carry whole (a long time format without seconds, a time with milliseconds) is
 // written to the millisecond instead, so that the records at both ends stay in the period.
-QString LoggingHistoryPeriodFilter(TDateTime start, TDateTime end, const FormatSettings& fs = FormatSettings::current());
+QString loggingHistoryPeriodFilter(TDateTime start, TDateTime end, const FormatSettings& fs = FormatSettings::current());
 
 // Date-times compared to the millisecond (-1, 0, 1).
-int CompareToMillisecond(TDateTime a, TDateTime b);
+int compareToMillisecond(TDateTime a, TDateTime b);
 
 // Progress step: the record count divided by 100, truncated, at least 1.
-int ProgressStepRecords(int recordCount);
+int progressStepRecords(int recordCount);
 
-inline double ClampToAxis(double v, double minimum, double maximum)
+inline double clampToAxis(double v, double minimum, double maximum)
 {
     return v < minimum ? minimum : (v > maximum ? maximum : v);
 }
@@ -147,7 +147,7 @@ private:
 };
 
 // Year * 12 + month - 1 of a date-time, and the 15th of such a month at 00:00.
-int MonthIndex(TDateTime t);
-TDateTime MidMonth(int monthIndex);
+int monthIndex(TDateTime t);
+TDateTime midMonth(int index);
 
 }  // namespace orv::trends

@@ -6,7 +6,7 @@
 
 namespace orv::trends {
 
-store::Table& OpenedTable(store::DM_System& dm, store::Table& table)
+store::Table& openedTable(store::DM_System& dm, store::Table& table)
 {
     if (!table.active())
         dm.OpenTableWithRepair(table);
@@ -35,30 +35,30 @@ PeriodFilter::~PeriodFilter()
     }
 }
 
-QList<SettingsSlot> OccupiedSlots(const store::Table& settings)
+QList<SettingsSlot> occupiedSlots(const store::Table& settings)
 {
     QList<SettingsSlot> out;
     if (settings.isEmpty())
         return out;
     for (int n = 0; n < store::MaxPlotVariables; ++n) {
-        const QString name = settings.asString(store::SlotField(n));
+        const QString name = settings.asString(store::slotField(n));
         if (name.isEmpty())
             continue;
-        out.append({n, name, settings.asFloat(store::SlotMinField(n)), settings.asFloat(store::SlotMaxField(n))});
+        out.append({n, name, settings.asFloat(store::slotMinField(n)), settings.asFloat(store::slotMaxField(n))});
     }
     return out;
 }
 
-void ReadSlotColours(const store::Table& settings, std::array<uint32_t, store::MaxPlotVariables>& colours)
+void readSlotColours(const store::Table& settings, std::array<uint32_t, store::MaxPlotVariables>& colours)
 {
     for (int n = 0; n < store::MaxPlotVariables; ++n) {
-        const QString text = settings.asString(store::SlotColorField(n));
+        const QString text = settings.asString(store::slotColorField(n));
         if (!text.isEmpty())
-            colours[size_t(n)] = TextToColour(text);
+            colours[size_t(n)] = textToColour(text);
     }
 }
 
-void CheckScale(const QString& name, double minimum, double maximum)
+void checkScale(const QString& name, double minimum, double maximum)
 {
     if (minimum > maximum)
         throw OrvError(QStringLiteral("The scale of \"%1\" cannot be drawn: its minimum %2 lies above its maximum %3.")

@@ -13,7 +13,7 @@
 namespace orv::trends {
 
 // Opens the table through the data module (with repair) when it is not open yet.
-store::Table& OpenedTable(store::DM_System& dm, store::Table& table);
+store::Table& openedTable(store::DM_System& dm, store::Table& table);
 
 // Puts a filter on a table for the guard's life; the filter is removed on every way out.
 class PeriodFilter {
@@ -35,13 +35,13 @@ struct SettingsSlot {
     double maximum = 0;
 };
 // The slots with a non-empty variable name, in slot order, read from the row the table stands on.
-QList<SettingsSlot> OccupiedSlots(const store::Table& settings);
+QList<SettingsSlot> occupiedSlots(const store::Table& settings);
 
 // The colour of every slot whose colour text is not empty goes into `colours`; an empty text
 // leaves the slot's colour as it was. Throws ConversionError for a text that names no colour.
-void ReadSlotColours(const store::Table& settings, std::array<uint32_t, store::MaxPlotVariables>& colours);
+void readSlotColours(const store::Table& settings, std::array<uint32_t, store::MaxPlotVariables>& colours);
 
 // Fails the plot for a scale whose minimum lies above its maximum.
-void CheckScale(const QString& name, double minimum, double maximum);
+void checkScale(const QString& name, double minimum, double maximum);
 
 }  // namespace orv::trends

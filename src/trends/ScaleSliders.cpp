@@ -8,14 +8,14 @@ namespace orv::trends {
 
 namespace {
 
-int rounded(double v) { return int(RoundHalfEven(v)); }
+int rounded(double v) { return int(roundHalfEven(v)); }
 
 ScaleSliders rangeOf(double minimum, double maximum)
 {
     ScaleSliders s;
     s.lo = rounded(minimum);
     s.hi = rounded(maximum);
-    s.step = SliderStep(s.lo, s.hi);
+    s.step = sliderStep(s.lo, s.hi);
     return s;
 }
 
@@ -41,12 +41,12 @@ void ScaleSliders::moveMax(int position)
         maxPosition = clampPosition(minPosition - step);
 }
 
-int SliderStep(int lo, int hi)
+int sliderStep(int lo, int hi)
 {
     return rounded((hi - lo) / 10.0);
 }
 
-ScaleSliders LongTrendSliders(double minimum, double maximum, double storedMin, double storedMax)
+ScaleSliders longTrendSliders(double minimum, double maximum, double storedMin, double storedMax)
 {
     ScaleSliders s = rangeOf(minimum, maximum);
     s.minPosition = s.clampPosition(rounded(s.hi - storedMin + s.lo));
@@ -54,7 +54,7 @@ ScaleSliders LongTrendSliders(double minimum, double maximum, double storedMin, 
     return s;
 }
 
-ScaleSliders LoggingHistorySliders(double displayMinimum, double displayMaximum, double displayStoredMin,
+ScaleSliders loggingHistorySliders(double displayMinimum, double displayMaximum, double displayStoredMin,
                                    double displayStoredMax)
 {
     ScaleSliders s = rangeOf(displayMinimum, displayMaximum);

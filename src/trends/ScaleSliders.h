@@ -25,15 +25,15 @@ struct ScaleSliders {
 };
 
 // (hi - lo) / 10, rounded to the nearest whole number, halves to even.
-int SliderStep(int lo, int hi);
+int sliderStep(int lo, int hi);
 
 // Long trend: lo and hi are the catalogue range rounded; a stored limit x gives the position
 // round(hi - x + lo), held within lo..hi (the mirrored position is rounded). Loading sets the
 // positions directly: the step rule is not applied to stored limits.
-ScaleSliders LongTrendSliders(double minimum, double maximum, double storedMin, double storedMax);
+ScaleSliders longTrendSliders(double minimum, double maximum, double storedMin, double storedMax);
 // Logging history: all four arguments are display values; a stored limit's display value is rounded
 // first and then mirrored: position hi + lo - round(y), held within lo..hi.
-ScaleSliders LoggingHistorySliders(double displayMinimum, double displayMaximum, double displayStoredMin,
+ScaleSliders loggingHistorySliders(double displayMinimum, double displayMaximum, double displayStoredMin,
                                    double displayStoredMax);
 
 }  // namespace orv::trends

@@ -7,13 +7,13 @@ namespace orv::trends {
 
 using store::Table;
 
-QString LimitMessage()
+QString limitMessage()
 {
     return QStringLiteral("There is a limit of ") + QString::number(store::MaxPlotVariables)
          + QStringLiteral(" variables to plot simmultanously!");
 }
 
-TimeControls TimeOptionControls(TimeOption option)
+TimeControls timeOptionControls(TimeOption option)
 {
     switch (option) {
     case TimeOption::All:
@@ -26,7 +26,7 @@ TimeControls TimeOptionControls(TimeOption option)
     return {};
 }
 
-void StoreTimeOption(Table& settings, TimeOption option)
+void storeTimeOption(Table& settings, TimeOption option)
 {
     settings.Edit();
     settings.setAsBoolean(QStringLiteral("TimeAll"), option == TimeOption::All);
@@ -35,7 +35,7 @@ void StoreTimeOption(Table& settings, TimeOption option)
     settings.Post();
 }
 
-void InsertSorted(QStringList& list, const QString& item)
+void insertSorted(QStringList& list, const QString& item)
 {
     int at = 0;
     while (at < list.size() && QString::compare(list[at], item, Qt::CaseInsensitive) <= 0)
@@ -43,11 +43,11 @@ void InsertSorted(QStringList& list, const QString& item)
     list.insert(at, item);
 }
 
-void LoadSelectedVariables(const Table& settings, VariableLists& lists)
+void loadSelectedVariables(const Table& settings, VariableLists& lists)
 {
     lists.selected.clear();
     for (int n = 0; n < store::MaxPlotVariables; ++n) {
-        const QString name = settings.asString(store::SlotField(n));
+        const QString name = settings.asString(store::slotField(n));
         if (name.isEmpty())
             continue;
         lists.selected.append(name);
@@ -55,15 +55,15 @@ void LoadSelectedVariables(const Table& settings, VariableLists& lists)
     }
 }
 
-SlotSwatches LoadSlotColours(const Table& settings, SlotColours& colours)
+SlotSwatches loadSlotColours(const Table& settings, SlotColours& colours)
 {
     SlotSwatches out;
     for (int n = 0; n < store::MaxPlotVariables; ++n) {
-        const QString text = settings.asString(store::SlotColorField(n));
+        const QString text = settings.asString(store::slotColorField(n));
         if (text.isEmpty())
             continue;
         uint32_t c = 0;
-        if (!TryTextToColour(text, c)) {
+        if (!tryTextToColour(text, c)) {
             out.unreadable.append(n);
             continue;
         }
@@ -73,7 +73,7 @@ SlotSwatches LoadSlotColours(const Table& settings, SlotColours& colours)
     return out;
 }
 
-int AddVariables(Table& settings, VariableLists& lists, const QList<int>& chosen, const DefaultScaleLookup& lookup)
+int addVariables(Table& settings, VariableLists& lists, const QList<int>& chosen, const DefaultScaleLookup& lookup)
 {
     int refused = 0;
     settings.Edit();
@@ -88,8 +88,8 @@ int AddVariables(Table& settings, VariableLists& lists, const QList<int>& chosen
         lists.selected.append(name);
         const int slot = int(lists.selected.size()) - 1;
         if (const std::optional<DefaultScale> scale = lookup ? lookup(name) : std::nullopt) {
-            settings.setAsFloat(store::SlotMinField(slot), scale->minimum);
-            settings.setAsFloat(store::SlotMaxField(slot), scale->maximum);
+            settings.setAsFloat(store::slotMinField(slot), scale->minimum);
+            settings.setAsFloat(store::slotMaxField(slot), scale->maximum);
         }
         lists.available.removeAt(i);
     }
@@ -97,43 +97,43 @@ int AddVariables(Table& settings, VariableLists& lists, const QList<int>& chosen
     return refused;
 }
 
-int RemoveVariable(Table& settings, VariableLists& lists, int row)
+int removeVariable(Table& settings, VariableLists& lists, int row)
 {
     if (row < 0 || row >= lists.selected.size())
         return -1;
     const int r = row;
-    InsertSorted(lists.available, lists.selected.takeAt(r));
+    insertSorted(lists.available, lists.selected.takeAt(r));
     const int c = int(lists.selected.size());
     for (int k = r; k < c; ++k) {
         settings.Edit();
-        settings.setAsString(store::SlotField(k), settings.asString(store::SlotField(k + 1)));
-        settings.setAsFloat(store::SlotMinField(k), settings.asFloat(store::SlotMinField(k + 1)));
-        settings.setAsFloat(store::SlotMaxField(k), settings.asFloat(store::SlotMaxField(k + 1)));
+        settings.setAsString(store::slotField(k), settings.asString(store::slotField(k + 1)));
+        settings.setAsFloat(store::slotMinField(k), settings.asFloat(store::slotMinField(k + 1)));
+        settings.setAsFloat(store::slotMaxField(k), settings.asFloat(store::slotMaxField(k + 1)));
         settings.Post();
     }
     settings.Edit();
-    settings.setAsString(store::SlotField(c), QString());
-    settings.setAsFloat(store::SlotMinField(c), 0);
-    settings.setAsFloat(store::SlotMaxField(c), 0);
+    settings.setAsString(store::slotField(c), QString());
+    settings.setAsFloat(store::slotMinField(c), 0);
+    settings.setAsFloat(store::slotMaxField(c), 0);
     settings.Post();
     return r;
 }
 
-void StoreSelectedVariables(Table& settings, const QStringList& selected)
+void storeSelectedVariables(Table& settings, const QStringList& selected)
 {
     settings.Edit();
     for (int n = 0; n < store::MaxPlotVariables; ++n)
-        settings.setAsString(store::SlotField(n), n < selected.size() ? selected[n] : QString());
+        settings.setAsString(store::slotField(n), n < selected.size() ? selected[n] : QString());
     settings.Post();
 }
 
-void StoreSlotColour(Table& settings, SlotColours& colours, int slot, uint32_t colour)
+void storeSlotColour(Table& settings, SlotColours& colours, int slot, uint32_t colour)
 {
     if (slot < 0 || slot >= store::MaxPlotVariables)
         return;
     colours[size_t(slot)] = colour;
     settings.Edit();
-    settings.setAsString(store::SlotColorField(slot), ColourToText(colour));
+    settings.setAsString(store::slotColorField(slot), colourToText(colour));
     settings.Post();
 }
 

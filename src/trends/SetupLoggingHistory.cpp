@@ -29,11 +29,11 @@ void firstAndLast(Table& data, TDateTime& first, TDateTime& last)
 
 }  // namespace
 
-LoggingHistorySetup OpenLoggingHistorySetup(DM_System& dm, SavedPeriod& saved)
+LoggingHistorySetup openLoggingHistorySetup(DM_System& dm, SavedPeriod& saved)
 {
     LoggingHistorySetup out;
-    Table& data = OpenedTable(dm, dm.Tab_LoggingHistory());
-    Table& settings = OpenedTable(dm, dm.Tab_LoggingHistoryConfig());
+    Table& data = openedTable(dm, dm.Tab_LoggingHistory());
+    Table& settings = openedTable(dm, dm.Tab_LoggingHistoryConfig());
     store::ProgramState& st = dm.state();
 
     TDateTime first = 0, last = 0;
@@ -51,32 +51,32 @@ LoggingHistorySetup OpenLoggingHistorySetup(DM_System& dm, SavedPeriod& saved)
 
     const store::FieldDefs& fields = data.fields();
     for (int i = 1; i < fields.size(); ++i)
-        InsertSorted(out.lists.available, fields[i].name);
+        insertSorted(out.lists.available, fields[i].name);
     settings.First();
-    LoadSelectedVariables(settings, out.lists);
-    out.swatches = LoadSlotColours(settings, st.LHColors);
+    loadSelectedVariables(settings, out.lists);
+    out.swatches = loadSlotColours(settings, st.LHColors);
     return out;
 }
 
-bool IsLegalPeriod(TDateTime start, TDateTime end, TDateTime firstLogTime, TDateTime lastLogTime)
+bool isLegalPeriod(TDateTime start, TDateTime end, TDateTime firstLogTime, TDateTime lastLogTime)
 {
-    return !(CompareToMillisecond(start, firstLogTime) < 0 || CompareToMillisecond(end, lastLogTime) > 0
-             || CompareToMillisecond(end, start) < 0);
+    return !(compareToMillisecond(start, firstLogTime) < 0 || compareToMillisecond(end, lastLogTime) > 0
+             || compareToMillisecond(end, start) < 0);
 }
 
-DefaultScaleLookup LoggingHistoryDefaults(DM_System& dm)
+DefaultScaleLookup loggingHistoryDefaults(DM_System& dm)
 {
     return [&dm](const QString& name) -> std::optional<DefaultScale> {
-        Table& catalogue = OpenedTable(dm, dm.Tab_VarConfig());
+        Table& catalogue = openedTable(dm, dm.Tab_VarConfig());
         if (!catalogue.FindKey({name}))
             return std::nullopt;
         return DefaultScale{catalogue.asFloat(kInstMin), catalogue.asFloat(kInstMax)};
     };
 }
 
-std::optional<ScalePanel> LoggingHistoryScalePanel(DM_System& dm, int slot, const QString& name)
+std::optional<ScalePanel> loggingHistoryScalePanel(DM_System& dm, int slot, const QString& name)
 {
-    Table& catalogue = OpenedTable(dm, dm.Tab_VarConfig());
+    Table& catalogue = openedTable(dm, dm.Tab_VarConfig());
     if (slot < 0 || slot >= store::MaxPlotVariables || !catalogue.FindKey({name}))
         return std::nullopt;
     const QString unit = catalogue.asString(kInstUnit);
@@ -84,49 +84,49 @@ std::optional<ScalePanel> LoggingHistoryScalePanel(DM_System& dm, int slot, cons
     const double instMax = catalogue.asFloat(kInstMax);
     ScalePanel panel;
     UnitInfo info;
-    if (FindUnitExact(dm, unit, info))
+    if (findUnitExact(dm, unit, info))
         panel.unitText = info.displayed;
-    Table& settings = OpenedTable(dm, dm.Tab_LoggingHistoryConfig());
+    Table& settings = openedTable(dm, dm.Tab_LoggingHistoryConfig());
     settings.First();
-    const double storedMin = settings.asFloat(store::SlotMinField(slot));
-    const double storedMax = settings.asFloat(store::SlotMaxField(slot));
-    panel.sliders = LoggingHistorySliders(ToDisplayUnit(dm, unit, instMin), ToDisplayUnit(dm, unit, instMax),
+    const double storedMin = settings.asFloat(store::slotMinField(slot));
+    const double storedMax = settings.asFloat(store::slotMaxField(slot));
+    panel.sliders = loggingHistorySliders(ToDisplayUnit(dm, unit, instMin), ToDisplayUnit(dm, unit, instMax),
                                           ToDisplayUnit(dm, unit, storedMin), ToDisplayUnit(dm, unit, storedMax));
     panel.defaultMinText = QString::number(panel.sliders.lo);
     panel.defaultMaxText = QString::number(panel.sliders.hi);
     return panel;
 }
 
-void LeaveLoggingHistorySlider(DM_System& dm, int slot, const QString& name, bool minSlider, int shownValue)
+void leaveLoggingHistorySlider(DM_System& dm, int slot, const QString& name, bool minSlider, int shownValue)
 {
-    Table& settings = OpenedTable(dm, dm.Tab_LoggingHistoryConfig());
-    Table& catalogue = OpenedTable(dm, dm.Tab_VarConfig());
+    Table& settings = openedTable(dm, dm.Tab_LoggingHistoryConfig());
+    Table& catalogue = openedTable(dm, dm.Tab_VarConfig());
     settings.Edit();
     if (slot >= 0 && slot < store::MaxPlotVariables && catalogue.FindKey({name})) {
         const double stored = FromDisplayUnit(dm, catalogue.asString(kInstUnit), shownValue);
-        settings.setAsFloat(minSlider ? store::SlotMinField(slot) : store::SlotMaxField(slot), stored);
+        settings.setAsFloat(minSlider ? store::slotMinField(slot) : store::slotMaxField(slot), stored);
     }
     settings.Post();
 }
 
-PlotAcceptance AcceptLoggingHistoryPlot(DM_System& dm, const QStringList& selected, const LoggingHistoryPlotChoice& choice,
+PlotAcceptance acceptLoggingHistoryPlot(DM_System& dm, const QStringList& selected, const LoggingHistoryPlotChoice& choice,
                                         SavedPeriod& saved)
 {
     if (selected.isEmpty())
         return PlotAcceptance::NoSelection;
-    Table& settings = OpenedTable(dm, dm.Tab_LoggingHistoryConfig());
-    StoreSelectedVariables(settings, selected);
+    Table& settings = openedTable(dm, dm.Tab_LoggingHistoryConfig());
+    storeSelectedVariables(settings, selected);
     store::ProgramState& st = dm.state();
     switch (choice.option) {
     case TimeOption::All:
         break;  // the first and last LogTime set at opening
     case TimeOption::Recent:
-        st.LHPeriodStart = st.LHPeriodEnd - RecentSpan(choice.days, choice.hours, choice.minutes);
+        st.LHPeriodStart = st.LHPeriodEnd - recentSpan(choice.days, choice.hours, choice.minutes);
         break;
     case TimeOption::Dates: {
         TDateTime first = 0, last = 0;
-        firstAndLast(OpenedTable(dm, dm.Tab_LoggingHistory()), first, last);
-        if (!IsLegalPeriod(choice.from, choice.to, first, last))
+        firstAndLast(openedTable(dm, dm.Tab_LoggingHistory()), first, last);
+        if (!isLegalPeriod(choice.from, choice.to, first, last))
             return PlotAcceptance::IllegalPeriod;
         st.LHPeriodStart = choice.from;
         st.LHPeriodEnd = choice.to;
@@ -135,7 +135,7 @@ PlotAcceptance AcceptLoggingHistoryPlot(DM_System& dm, const QStringList& select
         break;
     }
     }
-    StoreTimeOption(settings, choice.option);
+    storeTimeOption(settings, choice.option);
     return PlotAcceptance::Accepted;
 }
 

@@ -33,18 +33,18 @@ struct LoggingHistorySetup {
 // Opening: re-reads the data, sets LHPeriodStart and LHPeriodEnd to the first and last LogTime,
 // settles the remembered period against the data (it may move), offers the table's variables and
 // lists the stored selection and colours.
-LoggingHistorySetup OpenLoggingHistorySetup(store::DM_System& dm, SavedPeriod& saved);
+LoggingHistorySetup openLoggingHistorySetup(store::DM_System& dm, SavedPeriod& saved);
 
 // Validation of a specific period: legal unless start < first, end > last or end < start
 // (compared to the millisecond; start = end is legal).
-bool IsLegalPeriod(TDateTime start, TDateTime end, TDateTime firstLogTime, TDateTime lastLogTime);
+bool isLegalPeriod(TDateTime start, TDateTime end, TDateTime firstLogTime, TDateTime lastLogTime);
 
 // The scale panel: catalogue range and stored limits shown in display units; the unit label is the
 // display unit's name (empty for a unit that Tab_Units lacks). Nothing when Tab_VarConfig lacks it.
-std::optional<ScalePanel> LoggingHistoryScalePanel(store::DM_System& dm, int slot, const QString& name);
+std::optional<ScalePanel> loggingHistoryScalePanel(store::DM_System& dm, int slot, const QString& name);
 // Leaving a slider: the slot's limit := the value shown converted back to the stored unit; nothing
 // is written for a variable that Tab_VarConfig lacks or with no slot (-1).
-void LeaveLoggingHistorySlider(store::DM_System& dm, int slot, const QString& name, bool minSlider, int shownValue);
+void leaveLoggingHistorySlider(store::DM_System& dm, int slot, const QString& name, bool minSlider, int shownValue);
 
 struct LoggingHistoryPlotChoice {
     TimeOption option = TimeOption::Recent;
@@ -58,9 +58,9 @@ enum class PlotAcceptance { Accepted, NoSelection, IllegalPeriod };
 // The Plot button: NoSelection writes nothing; otherwise the names are stored, then the period is
 // settled. IllegalPeriod leaves the time flags and the plot period as they were (show
 // kIllegalPeriodMessage); an accepted specific period is remembered in `saved`.
-PlotAcceptance AcceptLoggingHistoryPlot(store::DM_System& dm, const QStringList& selected,
+PlotAcceptance acceptLoggingHistoryPlot(store::DM_System& dm, const QStringList& selected,
                                         const LoggingHistoryPlotChoice& choice, SavedPeriod& saved);
 
-DefaultScaleLookup LoggingHistoryDefaults(store::DM_System& dm);
+DefaultScaleLookup loggingHistoryDefaults(store::DM_System& dm);
 
 }  // namespace orv::trends

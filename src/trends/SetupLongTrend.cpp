@@ -12,12 +12,12 @@ namespace orv::trends {
 using store::DM_System;
 using store::Table;
 
-LongTrendSetup OpenLongTrendSetup(DM_System& dm)
+LongTrendSetup openLongTrendSetup(DM_System& dm)
 {
     LongTrendSetup out;
-    Table& data = OpenedTable(dm, dm.Tab_LongTrendData());
-    Table& catalogue = OpenedTable(dm, dm.Tab_LongTrendConfig());
-    Table& settings = OpenedTable(dm, dm.Tab_LongTrendPlotConfig());
+    Table& data = openedTable(dm, dm.Tab_LongTrendData());
+    Table& catalogue = openedTable(dm, dm.Tab_LongTrendConfig());
+    Table& settings = openedTable(dm, dm.Tab_LongTrendPlotConfig());
     store::ProgramState& st = dm.state();
 
     data.First();
@@ -32,55 +32,55 @@ LongTrendSetup OpenLongTrendSetup(DM_System& dm)
     for (catalogue.First(); !catalogue.eof(); catalogue.Next()) {
         const QString name = catalogue.asString(QStringLiteral("Description"));
         if (catalogue.asBoolean(QStringLiteral("Included")) && !name.isEmpty())
-            InsertSorted(out.lists.available, name);
+            insertSorted(out.lists.available, name);
     }
     settings.First();
-    LoadSelectedVariables(settings, out.lists);
-    out.swatches = LoadSlotColours(settings, st.LTColors);
+    loadSelectedVariables(settings, out.lists);
+    out.swatches = loadSlotColours(settings, st.LTColors);
     return out;
 }
 
-DefaultScaleLookup LongTrendDefaults(DM_System& dm)
+DefaultScaleLookup longTrendDefaults(DM_System& dm)
 {
     return [&dm](const QString& name) -> std::optional<DefaultScale> {
-        Table& catalogue = OpenedTable(dm, dm.Tab_LongTrendConfig());
+        Table& catalogue = openedTable(dm, dm.Tab_LongTrendConfig());
         if (!catalogue.FindKey({name}))
             return std::nullopt;
         return DefaultScale{catalogue.asFloat(QStringLiteral("Minimum")), catalogue.asFloat(QStringLiteral("Maximum"))};
     };
 }
 
-std::optional<ScalePanel> LongTrendScalePanel(DM_System& dm, int slot, const QString& name)
+std::optional<ScalePanel> longTrendScalePanel(DM_System& dm, int slot, const QString& name)
 {
-    Table& catalogue = OpenedTable(dm, dm.Tab_LongTrendConfig());
+    Table& catalogue = openedTable(dm, dm.Tab_LongTrendConfig());
     if (slot < 0 || slot >= store::MaxPlotVariables || !catalogue.FindKey({name}))
         return std::nullopt;
     ScalePanel panel;
     panel.unitText = catalogue.asString(QStringLiteral("UnitName"));
-    Table& settings = OpenedTable(dm, dm.Tab_LongTrendPlotConfig());
+    Table& settings = openedTable(dm, dm.Tab_LongTrendPlotConfig());
     settings.First();
-    panel.sliders = LongTrendSliders(catalogue.asFloat(QStringLiteral("Minimum")), catalogue.asFloat(QStringLiteral("Maximum")),
-                                     settings.asFloat(store::SlotMinField(slot)), settings.asFloat(store::SlotMaxField(slot)));
+    panel.sliders = longTrendSliders(catalogue.asFloat(QStringLiteral("Minimum")), catalogue.asFloat(QStringLiteral("Maximum")),
+                                     settings.asFloat(store::slotMinField(slot)), settings.asFloat(store::slotMaxField(slot)));
     panel.defaultMinText = QString::number(panel.sliders.lo);
     panel.defaultMaxText = QString::number(panel.sliders.hi);
     return panel;
 }
 
-void LeaveLongTrendSlider(DM_System& dm, int slot, bool minSlider, int shownValue)
+void leaveLongTrendSlider(DM_System& dm, int slot, bool minSlider, int shownValue)
 {
-    Table& settings = OpenedTable(dm, dm.Tab_LongTrendPlotConfig());
+    Table& settings = openedTable(dm, dm.Tab_LongTrendPlotConfig());
     settings.Edit();
     if (slot >= 0 && slot < store::MaxPlotVariables)
-        settings.setAsFloat(minSlider ? store::SlotMinField(slot) : store::SlotMaxField(slot), shownValue);
+        settings.setAsFloat(minSlider ? store::slotMinField(slot) : store::slotMaxField(slot), shownValue);
     settings.Post();
 }
 
-bool AcceptLongTrendPlot(DM_System& dm, const QStringList& selected, const LongTrendPlotChoice& choice)
+bool acceptLongTrendPlot(DM_System& dm, const QStringList& selected, const LongTrendPlotChoice& choice)
 {
     if (selected.isEmpty())
         return false;
-    Table& settings = OpenedTable(dm, dm.Tab_LongTrendPlotConfig());
-    StoreSelectedVariables(settings, selected);
+    Table& settings = openedTable(dm, dm.Tab_LongTrendPlotConfig());
+    storeSelectedVariables(settings, selected);
     store::ProgramState& st = dm.state();
     switch (choice.option) {
     case TimeOption::All:
@@ -94,7 +94,7 @@ bool AcceptLongTrendPlot(DM_System& dm, const QStringList& selected, const LongT
         st.LTPeriodEnd = choice.toDate;
         break;
     }
-    StoreTimeOption(settings, choice.option);
+    storeTimeOption(settings, choice.option);
     st.LTSmoothing = choice.smoothing;
     return true;
 }

@@ -28,7 +28,7 @@ struct LongTrendSetup {
 };
 // Opening: re-reads the data, sets LTPeriodStart and LTPeriodEnd to the first and last LogDate,
 // offers the catalogue's included variables, lists the stored selection and takes the stored colours.
-LongTrendSetup OpenLongTrendSetup(store::DM_System& dm);
+LongTrendSetup openLongTrendSetup(store::DM_System& dm);
 
 // The scale panel of a selected variable.
 struct ScalePanel {
@@ -38,9 +38,9 @@ struct ScalePanel {
     QString defaultMaxText;  // hi
 };
 // The catalogue range and the slot's stored limits; nothing when the catalogue lacks the variable.
-std::optional<ScalePanel> LongTrendScalePanel(store::DM_System& dm, int slot, const QString& name);
+std::optional<ScalePanel> longTrendScalePanel(store::DM_System& dm, int slot, const QString& name);
 // Leaving a slider: the slot's limit := the value shown; with no slot (-1) the row is posted unchanged.
-void LeaveLongTrendSlider(store::DM_System& dm, int slot, bool minSlider, int shownValue);
+void leaveLongTrendSlider(store::DM_System& dm, int slot, bool minSlider, int shownValue);
 
 struct LongTrendPlotChoice {
     TimeOption option = TimeOption::Recent;
@@ -51,9 +51,9 @@ struct LongTrendPlotChoice {
 };
 // The Plot button after its selection check: stores the names and the time option and sets the
 // shared plot state (period, smoothing). False, with nothing written, for an empty selection.
-bool AcceptLongTrendPlot(store::DM_System& dm, const QStringList& selected, const LongTrendPlotChoice& choice);
+bool acceptLongTrendPlot(store::DM_System& dm, const QStringList& selected, const LongTrendPlotChoice& choice);
 
 // The catalogue's default scale of a variable (Add).
-DefaultScaleLookup LongTrendDefaults(store::DM_System& dm);
+DefaultScaleLookup longTrendDefaults(store::DM_System& dm);
 
 }  // namespace orv::trends

@@ -21,15 +21,15 @@ TEST(ColourText, NamesAndValuesBothWays)
     };
     for (const auto& c : named) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ColourToText(c.value), QLatin1String(c.name));
-        EXPECT_EQ(TextToColour(QLatin1String(c.name)), c.value);
+        EXPECT_EQ(colourToText(c.value), QLatin1String(c.name));
+        EXPECT_EQ(textToColour(QLatin1String(c.name)), c.value);
     }
 }
 
 TEST(ColourText, NumbersBothWays)
 {
-    EXPECT_EQ(ColourToText(0x00804000), QStringLiteral("$00804000"));
-    EXPECT_EQ(ColourToText(0x0000AB12), QStringLiteral("$0000AB12"));  // upper-case digits
+    EXPECT_EQ(colourToText(0x00804000), QStringLiteral("$00804000"));
+    EXPECT_EQ(colourToText(0x0000AB12), QStringLiteral("$0000AB12"));  // upper-case digits
     const struct {
         const char* text;
         uint32_t value;
@@ -39,13 +39,13 @@ TEST(ColourText, NumbersBothWays)
     };
     for (const auto& c : read) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(TextToColour(QLatin1String(c.text)), c.value);
+        EXPECT_EQ(textToColour(QLatin1String(c.text)), c.value);
     }
     for (const char* bad : {"clPink", "$", "$123456789", "$12G4", "12abc", "", "4294967296"}) {
         SCOPED_TRACE(bad);
         uint32_t out = 7;
-        EXPECT_FALSE(TryTextToColour(QLatin1String(bad), out));
+        EXPECT_FALSE(tryTextToColour(QLatin1String(bad), out));
         EXPECT_EQ(out, 7u);
-        EXPECT_THROW(TextToColour(QLatin1String(bad)), store::ConversionError);
+        EXPECT_THROW(textToColour(QLatin1String(bad)), store::ConversionError);
     }
 }

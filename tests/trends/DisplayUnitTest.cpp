@@ -62,8 +62,8 @@ TEST_F(DisplayUnitTest, LookupUsesTheFirstTenCharacters)
     EXPECT_EQ(FromDisplayUnit(dm, QStringLiteral("LongUnitName"), 6), 2);
     // The plots' lookup takes the whole name.
     UnitInfo info;
-    EXPECT_FALSE(FindUnitExact(dm, QStringLiteral("LongUnitName"), info));
-    ASSERT_TRUE(FindUnitExact(dm, QStringLiteral("m/s"), info));
+    EXPECT_FALSE(findUnitExact(dm, QStringLiteral("LongUnitName"), info));
+    ASSERT_TRUE(findUnitExact(dm, QStringLiteral("m/s"), info));
     EXPECT_EQ(info.displayed, QStringLiteral("kn"));
     EXPECT_DOUBLE_EQ(info.factorPos, 1.9438445);
 }

@@ -36,7 +36,7 @@ TEST_F(LoggingHistoryPlotTest, PeriodLimitsScalingAndZeros)
     dm.state().LHPeriodStart = EncodeDateTime(2023, 5, 1, 11, 0);
     dm.state().LHPeriodEnd = EncodeDateTime(2023, 5, 1, 13, 0);
     int steps = 0;
-    const PlotModel m = ComputeLoggingHistoryPlot(dm, false, [&] { ++steps; });
+    const PlotModel m = computeLoggingHistoryPlot(dm, false, [&] { ++steps; });
     EXPECT_EQ(m.title, QStringLiteral("Logging History"));
     EXPECT_EQ(m.recordCount, 5);  // 11:00 to 13:00, both included
     EXPECT_EQ(steps, 1 + 5);
@@ -65,7 +65,7 @@ TEST_F(LoggingHistoryPlotTest, PeriodLimitsScalingAndZeros)
     dm.Session_ORVOfficeVessel().Close();
     createDay({{"Ghost", 0, 5, ""}});
     PlotModel ghost;
-    EXPECT_THROW(ComputeLoggingHistoryPlot(dm, false, ghost), store::SyntaxError);
+    EXPECT_THROW(computeLoggingHistoryPlot(dm, false, ghost), store::SyntaxError);
     ASSERT_EQ(ghost.bands.size(), 1);
     EXPECT_EQ(ghost.bands[0].title, QStringLiteral("Ghost []"));
     EXPECT_EQ(ghost.bands[0].minimum, 0);
@@ -76,7 +76,7 @@ TEST_F(LoggingHistoryPlotTest, PeriodLimitsScalingAndZeros)
 TEST_F(LoggingHistoryPlotTest, LoadSettingsTakesTheRecentSpan)
 {
     createDay({{"Speed", 0, 10, "clBlue"}}, 1, 6, 30);
-    const PlotModel m = ComputeLoggingHistoryPlot(dm, true);
+    const PlotModel m = computeLoggingHistoryPlot(dm, true);
     const TDateTime last = EncodeDateTime(2023, 5, 1, 23, 30);
     EXPECT_NEAR(dm.state().LHPeriodEnd, last, 1e-9);
     EXPECT_NEAR(dm.state().LHPeriodEnd - dm.state().LHPeriodStart, 1.2708333, 1e-7);
@@ -90,7 +90,7 @@ TEST_F(LoggingHistoryPlotTest, LoadSettingsTakesTheRecentSpan)
     // A zero span: the period is the single instant of the last record.
     dm.Session_ORVOfficeVessel().Close();
     createDay({{"Speed", 0, 10, ""}}, 0, 0, 0);
-    EXPECT_EQ(ComputeLoggingHistoryPlot(dm, true).recordCount, 1);
+    EXPECT_EQ(computeLoggingHistoryPlot(dm, true).recordCount, 1);
 }
 
 TEST_F(LoggingHistoryPlotTest, RecordsWithMillisecondsAtBothEndsStayIn)
@@ -102,7 +102,7 @@ TEST_F(LoggingHistoryPlotTest, RecordsWithMillisecondsAtBothEndsStayIn)
     createLoggingHistory({"Temp", "Speed"}, records, {{QStringLiteral("Temp"), QStringLiteral("kW"), 0.0, 10.0}},
                          {{"Temp", 0, 10, ""}}, 0, 0, 4);
     // The recent span ends at the last record (08:04:00.125) and starts at the first.
-    const PlotModel m = ComputeLoggingHistoryPlot(dm, true);
+    const PlotModel m = computeLoggingHistoryPlot(dm, true);
     EXPECT_EQ(m.recordCount, 5);
     ASSERT_EQ(m.bands.size(), 1);
     EXPECT_EQ(m.bands[0].data.y, (QVector<double>{1, 2, 3, 4, 5}));
@@ -113,7 +113,7 @@ TEST_F(LoggingHistoryPlotTest, NoVariablesDrawNothing)
     createDay({});
     dm.state().LHPeriodStart = EncodeDate(2023, 5, 1);
     dm.state().LHPeriodEnd = EncodeDate(2023, 5, 2);
-    const PlotModel m = ComputeLoggingHistoryPlot(dm, false);
+    const PlotModel m = computeLoggingHistoryPlot(dm, false);
     EXPECT_TRUE(m.isEmpty());
     EXPECT_EQ(m.recordCount, 48);
 }

@@ -42,7 +42,7 @@ TEST_F(LongTrendPlotTest, PeriodScalingClampingAndSkippedZeros)
     setPeriod(EncodeDateTime(2011, 3, 5, 18, 0), EncodeDate(2011, 3, 25));
 
     int steps = 0;
-    const PlotModel m = ComputeLongTrendPlot(dm, false, [&] { ++steps; });
+    const PlotModel m = computeLongTrendPlot(dm, false, [&] { ++steps; });
     EXPECT_EQ(m.title, QStringLiteral("Long Trend"));
     EXPECT_EQ(m.recordCount, 21);  // 5 to 25 March, both included (the start's time of day is dropped)
     EXPECT_EQ(steps, 21);
@@ -90,7 +90,7 @@ TEST_F(LongTrendPlotTest, SmoothingDrawsMonthlyMeansAtMidMonth)
                                 {EncodeDate(2011, 4, 9), 0.0, 0.0},   {EncodeDate(2011, 4, 12), 3.0, 0.0}};
     createLongTrend({"PWR", "SPD"}, records, catalogue(), {{"Power", 0, 100, ""}});
     setPeriod(EncodeDate(2011, 3, 1), EncodeDate(2011, 4, 30), true);
-    const PlotModel m = ComputeLongTrendPlot(dm, false);
+    const PlotModel m = computeLongTrendPlot(dm, false);
     ASSERT_EQ(m.bands.size(), 1);
     const PlotSeries& mean = m.bands[0].mean;
     EXPECT_TRUE(m.bands[0].hasMean);
@@ -113,7 +113,7 @@ TEST_F(LongTrendPlotTest, EachSlotsMeanKeepsToItsOwnMonth)
                                 {EncodeDate(2011, 3, 1), 50.0, 1.0}};
     createLongTrend({"PWR", "SPD"}, records, catalogue(), {{"Speed", 0, 100, ""}, {"Power", 0, 100, ""}});
     setPeriod(EncodeDate(2011, 1, 1), EncodeDate(2011, 3, 31), true);
-    const PlotModel m = ComputeLongTrendPlot(dm, false);
+    const PlotModel m = computeLongTrendPlot(dm, false);
     const PlotSeries& mean = m.bands[1].mean;
     ASSERT_EQ(mean.size(), 3);
     EXPECT_EQ(mean.x[0], EncodeDate(2011, 1, 15));
@@ -129,14 +129,14 @@ TEST_F(LongTrendPlotTest, ScaleRangesAndFailures)
     // A range wholly below 0 is drawn.
     createLongTrend({"PWR", "SPD"}, records, catalogue(), {{"Power", -20, -1, ""}});
     setPeriod(EncodeDate(2011, 3, 1), EncodeDate(2011, 3, 2));
-    PlotModel m = ComputeLongTrendPlot(dm, false);
+    PlotModel m = computeLongTrendPlot(dm, false);
     ASSERT_EQ(m.bands.size(), 1);
     EXPECT_EQ(m.bands[0].data.y, (QVector<double>{-5, -20}));
 
     // A minimum above the maximum fails the plot; the filter is removed all the same.
     dm.Session_ORVOfficeVessel().Close();
     createLongTrend({"PWR", "SPD"}, records, catalogue(), {{"Power", 10, 5, ""}});
-    EXPECT_THROW(ComputeLongTrendPlot(dm, false, m), OrvError);
+    EXPECT_THROW(computeLongTrendPlot(dm, false, m), OrvError);
     EXPECT_FALSE(dm.Tab_LongTrendData().filtered());
 
     // A catalogue FieldName that the data table lacks reaches the caller with what was computed.
@@ -144,13 +144,13 @@ TEST_F(LongTrendPlotTest, ScaleRangesAndFailures)
     QList<Record> cat = catalogue();
     cat[1][1] = QStringLiteral("NOPE");
     createLongTrend({"PWR", "SPD"}, records, cat, {{"Power", -100, 100, ""}});
-    EXPECT_THROW(ComputeLongTrendPlot(dm, false, m), store::SyntaxError);
+    EXPECT_THROW(computeLongTrendPlot(dm, false, m), store::SyntaxError);
     EXPECT_EQ(m.bands.size(), 1);
     EXPECT_FALSE(dm.Tab_LongTrendData().filtered());
 
     // A period without records draws the band and no points.
     setPeriod(EncodeDate(2012, 1, 1), EncodeDate(2012, 2, 1));
-    m = ComputeLongTrendPlot(dm, false);
+    m = computeLongTrendPlot(dm, false);
     ASSERT_EQ(m.bands.size(), 1);
     EXPECT_EQ(m.recordCount, 0);
     EXPECT_EQ(m.bands[0].data.size(), 0);
@@ -161,7 +161,7 @@ TEST_F(LongTrendPlotTest, LoadSettingsTakesRecentMonthsAndColours)
     const QList<Record> records{{EncodeDate(2010, 1, 1), 1.0, 1.0}, {EncodeDate(2011, 12, 31), 1.0, 1.0}};
     createLongTrend({"PWR", "SPD"}, records, catalogue(), {{"Power", 0, 10, "$00804000"}, {"Speed", 0, 10, ""}}, 7);
     dm.state().LTColors = {1, 2, 3, 4};
-    const PlotModel m = ComputeLongTrendPlot(dm, true);
+    const PlotModel m = computeLongTrendPlot(dm, true);
     EXPECT_EQ(dm.state().LTPeriodEnd, EncodeDate(2011, 12, 31));
     EXPECT_DOUBLE_EQ(dm.state().LTPeriodStart, EncodeDate(2011, 12, 31) - 7 * 365 / 12.0);
     EXPECT_EQ(dm.state().LTColors, (std::array<uint32_t, 4>{0x804000, 2, 3, 4}));  // an empty text keeps the colour
@@ -182,7 +182,7 @@ TEST_F(LongTrendPlotTest, AStoredGapKeepsEachSlotsOwnFields)
     createLongTrend({"PWR", "SPD"}, records, catalogue(), {{"", 0, 1, ""}, {"Power", 0, 40, ""}});
     dm.state().LTColors = {0x111111, 0x222222, 0, 0};
     setPeriod(EncodeDate(2011, 3, 1), EncodeDate(2011, 3, 1));
-    const PlotModel m = ComputeLongTrendPlot(dm, false);
+    const PlotModel m = computeLongTrendPlot(dm, false);
     ASSERT_EQ(m.bands.size(), 1);
     EXPECT_EQ(m.bands[0].name, QStringLiteral("Power"));
     EXPECT_EQ(m.bands[0].maximum, 40);
@@ -202,7 +202,7 @@ TEST_F(LongTrendPlotTest, FilterWithAbbreviatedMonthDateFormat)
         records << Record{EncodeDate(2011, 3, day), 1.0, 1.0};
     createLongTrend({"PWR", "SPD"}, records, catalogue(), {{"Power", 0, 10, ""}});
     setPeriod(EncodeDate(2011, 3, 5), EncodeDate(2011, 3, 7));
-    const PlotModel m = ComputeLongTrendPlot(dm, false);
+    const PlotModel m = computeLongTrendPlot(dm, false);
     EXPECT_EQ(m.recordCount, 3);
     EXPECT_EQ(m.bands[0].data.x, (QVector<double>{EncodeDate(2011, 3, 5), EncodeDate(2011, 3, 6), EncodeDate(2011, 3, 7)}));
 }

@@ -21,21 +21,21 @@ TEST(PlotRules, BandPositionsForOneToFourVariables)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
-        const QList<BandPosition> p = BandPositions(c.n);
+        const QList<BandPosition> p = bandPositions(c.n);
         ASSERT_EQ(p.size(), c.n);
         for (int i = 0; i < c.n; ++i) {
             EXPECT_DOUBLE_EQ(p[i].start, c.bounds[2 * i]);
             EXPECT_DOUBLE_EQ(p[i].end, c.bounds[2 * i + 1]);
         }
         // The separators cover the gaps, counted from the bottom.
-        const QList<SeparatorRect> s = SeparatorRects(p);
+        const QList<SeparatorRect> s = separatorRects(p);
         ASSERT_EQ(s.size(), c.n - 1);
         for (int i = 1; i < c.n; ++i) {
             EXPECT_EQ(s[i - 1], (SeparatorRect{0, 100 - p[i].start, 100, 100 - p[i - 1].end}));
             EXPECT_DOUBLE_EQ(s[i - 1].y1 - s[i - 1].y0, 5);
         }
     }
-    EXPECT_TRUE(BandPositions(0).isEmpty());
+    EXPECT_TRUE(bandPositions(0).isEmpty());
 }
 
 TEST(PlotRules, LongTrendBottomAxisBySpan)
@@ -58,7 +58,7 @@ TEST(PlotRules, LongTrendBottomAxisBySpan)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.span);
-        const BottomAxisFormat f = LongTrendBottomAxis(c.span);
+        const BottomAxisFormat f = longTrendBottomAxis(c.span);
         EXPECT_EQ(f.multiLine, c.multiLine);
         EXPECT_EQ(f.labelFormat, QLatin1String(c.format));
         EXPECT_EQ(f.step, c.step);
@@ -90,16 +90,16 @@ TEST(PlotRules, LoggingHistoryBottomAxisBySpan)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.span);
-        const BottomAxisFormat f = LoggingHistoryBottomAxis(c.span);
+        const BottomAxisFormat f = loggingHistoryBottomAxis(c.span);
         EXPECT_EQ(f.multiLine, c.multiLine);
         EXPECT_EQ(f.labelFormat, QLatin1String(c.multiLine ? "dd.mmm hh:nn" : "hh:nn"));
         EXPECT_EQ(f.step, c.step);
     }
     // Spans written as the difference of two date-times hit the limits exactly.
     const TDateTime t0 = EncodeDateTime(2023, 5, 1, 11, 0);
-    EXPECT_EQ(LoggingHistoryBottomAxis(EncodeDateTime(2023, 5, 1, 12, 0) - t0).step, (CalendarStep{StepUnit::Minute, 5}));
-    EXPECT_EQ(LoggingHistoryBottomAxis(EncodeDateTime(2023, 5, 1, 11, 20) - t0).step, (CalendarStep{StepUnit::Minute, 1}));
-    EXPECT_EQ(LoggingHistoryBottomAxis(EncodeDateTime(2023, 5, 8, 11, 0) - t0).multiLine, true);
+    EXPECT_EQ(loggingHistoryBottomAxis(EncodeDateTime(2023, 5, 1, 12, 0) - t0).step, (CalendarStep{StepUnit::Minute, 5}));
+    EXPECT_EQ(loggingHistoryBottomAxis(EncodeDateTime(2023, 5, 1, 11, 20) - t0).step, (CalendarStep{StepUnit::Minute, 1}));
+    EXPECT_EQ(loggingHistoryBottomAxis(EncodeDateTime(2023, 5, 8, 11, 0) - t0).multiLine, true);
 }
 
 TEST(PlotRules, FilterTexts)
@@ -107,21 +107,21 @@ TEST(PlotRules, FilterTexts)
     FormatSettings fs = FormatSettings::english();
     fs.shortDateFormat = QStringLiteral("dd-mmm-yyyy");
     fs.dateSeparator = QLatin1Char('-');
-    EXPECT_EQ(NumericMonthDateFormat(fs.shortDateFormat), QStringLiteral("dd-mm-yyyy"));
-    EXPECT_EQ(NumericMonthDateFormat(QStringLiteral("d.MMMM.yy")), QStringLiteral("d.MMM.yy"));
-    EXPECT_EQ(NumericMonthDateFormat(QStringLiteral("dd/mm/yyyy")), QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(numericMonthDateFormat(fs.shortDateFormat), QStringLiteral("dd-mm-yyyy"));
+    EXPECT_EQ(numericMonthDateFormat(QStringLiteral("d.MMMM.yy")), QStringLiteral("d.MMM.yy"));
+    EXPECT_EQ(numericMonthDateFormat(QStringLiteral("dd/mm/yyyy")), QStringLiteral("dd/mm/yyyy"));
     // Dates only: the time of day is dropped.
-    EXPECT_EQ(LongTrendPeriodFilter(EncodeDateTime(2011, 3, 5, 17, 30), EncodeDate(2011, 4, 1), fs),
+    EXPECT_EQ(longTrendPeriodFilter(EncodeDateTime(2011, 3, 5, 17, 30), EncodeDate(2011, 4, 1), fs),
               QStringLiteral("LogDate >= '05-03-2011' and LogDate <= '01-04-2011'"));
 
     const FormatSettings en = FormatSettings::english();
     // A time of 00:00:00 is written as the date alone.
-    EXPECT_EQ(LoggingHistoryPeriodFilter(EncodeDate(2023, 5, 1), EncodeDateTime(2023, 5, 2, 6, 30, 15), en),
+    EXPECT_EQ(loggingHistoryPeriodFilter(EncodeDate(2023, 5, 1), EncodeDateTime(2023, 5, 2, 6, 30, 15), en),
               QStringLiteral("LogTime >= '01/05/2023' and LogTime <= '02/05/2023 06:30:15'"));
     // A time the default form cannot carry whole is written to the millisecond.
     FormatSettings minutes = en;
     minutes.longTimeFormat = QStringLiteral("hh:nn");
-    EXPECT_EQ(LoggingHistoryPeriodFilter(EncodeDateTime(2023, 5, 1, 6, 30), EncodeDateTime(2023, 5, 2, 6, 30, 15, 250), minutes),
+    EXPECT_EQ(loggingHistoryPeriodFilter(EncodeDateTime(2023, 5, 1, 6, 30), EncodeDateTime(2023, 5, 2, 6, 30, 15, 250), minutes),
               QStringLiteral("LogTime >= '01/05/2023 06:30' and LogTime <= '02/05/2023 06:30:15.250'"));
 }
 

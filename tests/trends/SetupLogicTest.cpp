@@ -40,7 +40,7 @@ protected:
     {
         QStringList out;
         for (int n = 0; n < store::MaxPlotVariables; ++n)
-            out << t.asString(store::SlotField(n));
+            out << t.asString(store::slotField(n));
         return out;
     }
 };
@@ -58,8 +58,8 @@ TEST(SetupRules, TimeOptionsEnableTheirControls)
         {TimeOption::Dates, {false, true}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TimeOptionControls(c.option), c.enabled);
-    EXPECT_EQ(LimitMessage(), QStringLiteral("There is a limit of 4 variables to plot simmultanously!"));
+        EXPECT_EQ(timeOptionControls(c.option), c.enabled);
+    EXPECT_EQ(limitMessage(), QStringLiteral("There is a limit of 4 variables to plot simmultanously!"));
 }
 
 TEST(SetupRules, SliderPositionsAndLabels)
@@ -83,8 +83,8 @@ TEST(SetupRules, SliderPositionsAndLabels)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.longTrend << " " << c.lo << ".." << c.hi << " " << c.storedMin);
-        const ScaleSliders s = c.longTrend ? LongTrendSliders(c.lo, c.hi, c.storedMin, c.storedMax)
-                                           : LoggingHistorySliders(c.lo, c.hi, c.storedMin, c.storedMax);
+        const ScaleSliders s = c.longTrend ? longTrendSliders(c.lo, c.hi, c.storedMin, c.storedMax)
+                                           : loggingHistorySliders(c.lo, c.hi, c.storedMin, c.storedMax);
         EXPECT_EQ(s.minValue(), c.minLabel);
         EXPECT_EQ(s.maxValue(), c.maxLabel);
         EXPECT_EQ(s.step, c.step);
@@ -93,7 +93,7 @@ TEST(SetupRules, SliderPositionsAndLabels)
 
 TEST(SetupRules, SlidersKeepTheMinimumOneStepBelowTheMaximum)
 {
-    ScaleSliders s = LongTrendSliders(0, 100, 20, 50);  // step 10
+    ScaleSliders s = longTrendSliders(0, 100, 20, 50);  // step 10
     s.moveMin(s.hi + s.lo - 45);  // min to 45: held at 50 - 10
     EXPECT_EQ(s.minValue(), 40);
     s.moveMax(s.hi + s.lo - 35);  // max to 35: held at 40 + 10
@@ -103,7 +103,7 @@ TEST(SetupRules, SlidersKeepTheMinimumOneStepBelowTheMaximum)
     s.moveMin(s.hi + s.lo - 95);
     EXPECT_EQ(s.minValue(), 90);
     // Step 0: the two may stand on the same value.
-    ScaleSliders z = LongTrendSliders(0, 4, 1, 3);
+    ScaleSliders z = longTrendSliders(0, 4, 1, 3);
     z.moveMin(z.hi + z.lo - 3);
     EXPECT_EQ(z.minValue(), 3);
 }
@@ -112,7 +112,7 @@ TEST_F(SetupLogicTest, OpeningListsAndColours)
 {
     createLongTrendSetup({{"Delta", 1, 2, "clRed"}, {"", 0, 0, "clPink"}, {"Retired", 3, 4, ""}});
     dm.state().LTColors = {1, 2, 3, 4};
-    const LongTrendSetup setup = OpenLongTrendSetup(dm);
+    const LongTrendSetup setup = openLongTrendSetup(dm);
     EXPECT_EQ(setup.fromText, QStringLiteral("01.Jan.2011"));
     EXPECT_EQ(setup.toText, QStringLiteral("31.Dec.2011"));
     EXPECT_EQ(dm.state().LTPeriodStart, EncodeDate(2011, 1, 1));
@@ -131,10 +131,10 @@ TEST_F(SetupLogicTest, OpeningListsAndColours)
 TEST_F(SetupLogicTest, AddFillsSlotsBackwardsUpToTheLimit)
 {
     createLongTrendSetup({});
-    LongTrendSetup setup = OpenLongTrendSetup(dm);
+    LongTrendSetup setup = openLongTrendSetup(dm);
     setup.lists.available << QStringLiteral("zulu");  // offered but not in the catalogue
     // Five chosen while nothing is selected: the last four alphabetically, the last into slot 0.
-    const int refused = AddVariables(ltSettings(), setup.lists, {1, 2, 3, 4, 5}, LongTrendDefaults(dm));
+    const int refused = addVariables(ltSettings(), setup.lists, {1, 2, 3, 4, 5}, longTrendDefaults(dm));
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(setup.lists.selected, (QStringList{"zulu", "echo", "Delta", "Charlie"}));
     EXPECT_EQ(setup.lists.available, (QStringList{"alpha", "Bravo"}));  // Bravo did not fit
@@ -146,15 +146,15 @@ TEST_F(SetupLogicTest, AddFillsSlotsBackwardsUpToTheLimit)
     EXPECT_EQ(t.asFloat("Variable3Max"), 30);
     EXPECT_EQ(slotNames(t), (QStringList{"", "", "", ""}));
 
-    StoreSelectedVariables(t, setup.lists.selected);
+    storeSelectedVariables(t, setup.lists.selected);
     EXPECT_EQ(slotNames(ltSettings()), setup.lists.selected);
 }
 
 TEST_F(SetupLogicTest, RemoveShiftsNamesAndLimitsButNotColours)
 {
     createLongTrendSetup({{"Bravo", 1, 2, "clRed"}, {"Charlie", 3, 4, "clBlue"}, {"Delta", 5, 6, "clLime"}});
-    LongTrendSetup setup = OpenLongTrendSetup(dm);
-    EXPECT_EQ(RemoveVariable(ltSettings(), setup.lists, 1), 1);
+    LongTrendSetup setup = openLongTrendSetup(dm);
+    EXPECT_EQ(removeVariable(ltSettings(), setup.lists, 1), 1);
     EXPECT_EQ(setup.lists.selected, (QStringList{"Bravo", "Delta"}));
     EXPECT_EQ(setup.lists.available, (QStringList{"alpha", "Charlie", "echo"}));
     store::Table& t = ltSettings();
@@ -167,43 +167,43 @@ TEST_F(SetupLogicTest, RemoveShiftsNamesAndLimitsButNotColours)
     EXPECT_EQ(t.asString("Variable2Color"), QStringLiteral("clLime"));
 
     // The last occupied slot: nothing moves, the slot is freed.
-    EXPECT_EQ(RemoveVariable(ltSettings(), setup.lists, 1), 1);
+    EXPECT_EQ(removeVariable(ltSettings(), setup.lists, 1), 1);
     EXPECT_EQ(slotNames(ltSettings()), (QStringList{"Bravo", "", "", ""}));
     EXPECT_EQ(ltSettings().asFloat("Variable0Max"), 2);
-    EXPECT_EQ(RemoveVariable(ltSettings(), setup.lists, -1), -1);
+    EXPECT_EQ(removeVariable(ltSettings(), setup.lists, -1), -1);
 }
 
 TEST_F(SetupLogicTest, LongTrendScaleAndLeavingASlider)
 {
     createLongTrendSetup({{"echo", 12.5, 40, ""}});
-    const std::optional<ScalePanel> panel = LongTrendScalePanel(dm, 0, QStringLiteral("echo"));
+    const std::optional<ScalePanel> panel = longTrendScalePanel(dm, 0, QStringLiteral("echo"));
     ASSERT_TRUE(panel.has_value());
     EXPECT_EQ(panel->unitText, QStringLiteral("kW"));
     EXPECT_EQ(panel->defaultMinText, QStringLiteral("0"));
     EXPECT_EQ(panel->defaultMaxText, QStringLiteral("50"));
     EXPECT_EQ(panel->sliders.minValue(), 12);  // 50 - 12.5 + 0 = 37.5 -> 38
     EXPECT_EQ(panel->sliders.step, 5);
-    EXPECT_FALSE(LongTrendScalePanel(dm, 0, QStringLiteral("Retired")).has_value());
+    EXPECT_FALSE(longTrendScalePanel(dm, 0, QStringLiteral("Retired")).has_value());
     // Loading changed nothing; leaving stores the whole number shown.
     EXPECT_EQ(ltSettings().asFloat("Variable0Min"), 12.5);
-    LeaveLongTrendSlider(dm, 0, true, panel->sliders.minValue());
+    leaveLongTrendSlider(dm, 0, true, panel->sliders.minValue());
     EXPECT_EQ(ltSettings().asFloat("Variable0Min"), 12);
-    LeaveLongTrendSlider(dm, -1, false, 99);
+    leaveLongTrendSlider(dm, -1, false, 99);
     EXPECT_EQ(ltSettings().asFloat("Variable0Max"), 40);
 }
 
 TEST_F(SetupLogicTest, LongTrendPlotButton)
 {
     createLongTrendSetup({});
-    OpenLongTrendSetup(dm);
-    EXPECT_FALSE(AcceptLongTrendPlot(dm, {}, {}));
+    openLongTrendSetup(dm);
+    EXPECT_FALSE(acceptLongTrendPlot(dm, {}, {}));
     EXPECT_EQ(slotNames(ltSettings()), (QStringList{"", "", "", ""}));
 
     LongTrendPlotChoice recent;
     recent.option = TimeOption::Recent;
     recent.months = 12;
     recent.smoothing = true;
-    ASSERT_TRUE(AcceptLongTrendPlot(dm, {"echo", "alpha"}, recent));
+    ASSERT_TRUE(acceptLongTrendPlot(dm, {"echo", "alpha"}, recent));
     EXPECT_EQ(dm.state().LTPeriodStart, EncodeDate(2011, 12, 31) - 365);
     EXPECT_TRUE(dm.state().LTSmoothing);
     store::Table& t = ltSettings();
@@ -216,7 +216,7 @@ TEST_F(SetupLogicTest, LongTrendPlotButton)
     dates.option = TimeOption::Dates;
     dates.fromDate = EncodeDate(2011, 6, 1);
     dates.toDate = EncodeDate(2011, 5, 1);
-    ASSERT_TRUE(AcceptLongTrendPlot(dm, {"echo"}, dates));
+    ASSERT_TRUE(acceptLongTrendPlot(dm, {"echo"}, dates));
     EXPECT_EQ(dm.state().LTPeriodStart, EncodeDate(2011, 6, 1));
     EXPECT_EQ(dm.state().LTPeriodEnd, EncodeDate(2011, 5, 1));
     EXPECT_FALSE(dm.state().LTSmoothing);
@@ -240,7 +240,7 @@ TEST(SetupRules, ShortTrendPeriodValidation)
         {first + 0.5, first + 0.5 - minute, false}, // end before start
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsLegalPeriod(c.start, c.end, first, last), c.legal) << c.start << " " << c.end;
+        EXPECT_EQ(isLegalPeriod(c.start, c.end, first, last), c.legal) << c.start << " " << c.end;
 }
 
 TEST_F(SetupLogicTest, ShortTrendSetupRemembersTheAcceptedPeriod)
@@ -251,7 +251,7 @@ TEST_F(SetupLogicTest, ShortTrendSetupRemembersTheAcceptedPeriod)
                          {{"Ballast", 12.5, 40, ""}});
     const TDateTime first = EncodeDateTime(2023, 5, 1, 6, 0), last = EncodeDateTime(2023, 5, 3, 18, 0);
     SavedPeriod saved;
-    LoggingHistorySetup setup = OpenLoggingHistorySetup(dm, saved);
+    LoggingHistorySetup setup = openLoggingHistorySetup(dm, saved);
     EXPECT_EQ(setup.fromText, QStringLiteral("01.May.2023 06:00"));
     EXPECT_EQ(setup.fromPicker, first);
     EXPECT_EQ(setup.toPicker, last);
@@ -262,7 +262,7 @@ TEST_F(SetupLogicTest, ShortTrendSetupRemembersTheAcceptedPeriod)
     choice.option = TimeOption::Dates;
     choice.from = first - 1.0 / 1440;
     choice.to = last;
-    EXPECT_EQ(AcceptLoggingHistoryPlot(dm, {"Ballast", "ME Power"}, choice, saved), PlotAcceptance::IllegalPeriod);
+    EXPECT_EQ(acceptLoggingHistoryPlot(dm, {"Ballast", "ME Power"}, choice, saved), PlotAcceptance::IllegalPeriod);
     EXPECT_EQ(saved.start, first);  // settled at opening, unchanged by the refusal
     EXPECT_EQ(dm.state().LHPeriodStart, first);
     dm.Tab_LoggingHistoryConfig().First();
@@ -271,20 +271,20 @@ TEST_F(SetupLogicTest, ShortTrendSetupRemembersTheAcceptedPeriod)
 
     choice.from = first + 0.25;
     choice.to = first + 0.5;
-    EXPECT_EQ(AcceptLoggingHistoryPlot(dm, {"Ballast"}, choice, saved), PlotAcceptance::Accepted);
+    EXPECT_EQ(acceptLoggingHistoryPlot(dm, {"Ballast"}, choice, saved), PlotAcceptance::Accepted);
     EXPECT_EQ(saved.start, first + 0.25);
     EXPECT_EQ(dm.state().LHPeriodEnd, first + 0.5);
     dm.Tab_LoggingHistoryConfig().First();
     EXPECT_TRUE(dm.Tab_LoggingHistoryConfig().asBoolean("DateTimePeriod"));
 
     // The next opening offers the remembered period.
-    setup = OpenLoggingHistorySetup(dm, saved);
+    setup = openLoggingHistorySetup(dm, saved);
     EXPECT_EQ(setup.fromPicker, first + 0.25);
     EXPECT_EQ(setup.toPicker, first + 0.5);
     // All plots the whole data again; Recent counts back from the last record.
     LoggingHistoryPlotChoice all;
     all.option = TimeOption::All;
-    EXPECT_EQ(AcceptLoggingHistoryPlot(dm, {"Ballast"}, all, saved), PlotAcceptance::Accepted);
+    EXPECT_EQ(acceptLoggingHistoryPlot(dm, {"Ballast"}, all, saved), PlotAcceptance::Accepted);
     EXPECT_EQ(dm.state().LHPeriodStart, first);
     EXPECT_EQ(dm.state().LHPeriodEnd, last);
     LoggingHistoryPlotChoice recent;
@@ -292,35 +292,35 @@ TEST_F(SetupLogicTest, ShortTrendSetupRemembersTheAcceptedPeriod)
     recent.days = 14;
     recent.hours = 23;
     recent.minutes = 59;
-    EXPECT_EQ(AcceptLoggingHistoryPlot(dm, {"Ballast"}, recent, saved), PlotAcceptance::Accepted);
+    EXPECT_EQ(acceptLoggingHistoryPlot(dm, {"Ballast"}, recent, saved), PlotAcceptance::Accepted);
     EXPECT_NEAR(last - dm.state().LHPeriodStart, 14 + 23 / 24.0 + 59 / 1440.0, 1e-9);
-    EXPECT_EQ(AcceptLoggingHistoryPlot(dm, {}, recent, saved), PlotAcceptance::NoSelection);
+    EXPECT_EQ(acceptLoggingHistoryPlot(dm, {}, recent, saved), PlotAcceptance::NoSelection);
 
     // Another vessel's data: a remembered start after its last record is still shown; a
     // remembered end beyond its data gives way to its last record.
     SavedPeriod other{first + 10, first + 10.5};
-    setup = OpenLoggingHistorySetup(dm, other);
+    setup = openLoggingHistorySetup(dm, other);
     EXPECT_EQ(setup.fromPicker, first + 10);
     EXPECT_EQ(setup.toPicker, last);
     SavedPeriod before{first - 5, first - 4};
-    setup = OpenLoggingHistorySetup(dm, before);
+    setup = openLoggingHistorySetup(dm, before);
     EXPECT_EQ(before.start, first);
     EXPECT_EQ(before.end, last);
     EXPECT_EQ(setup.toPicker, last);
 
     // Display units on the sliders: Offset 0, FactorPos 2; a stored 12.5 shows 25 and goes back as 12.5.
-    const std::optional<ScalePanel> panel = LoggingHistoryScalePanel(dm, 0, QStringLiteral("Ballast"));
+    const std::optional<ScalePanel> panel = loggingHistoryScalePanel(dm, 0, QStringLiteral("Ballast"));
     ASSERT_TRUE(panel.has_value());
     EXPECT_EQ(panel->unitText, QStringLiteral("dbl"));
     EXPECT_EQ(panel->defaultMaxText, QStringLiteral("200"));
     EXPECT_EQ(panel->sliders.minValue(), 25);
     EXPECT_EQ(panel->sliders.maxValue(), 80);
-    LeaveLoggingHistorySlider(dm, 0, QStringLiteral("Ballast"), true, panel->sliders.minValue());
+    leaveLoggingHistorySlider(dm, 0, QStringLiteral("Ballast"), true, panel->sliders.minValue());
     dm.Tab_LoggingHistoryConfig().First();
     EXPECT_EQ(dm.Tab_LoggingHistoryConfig().asFloat("Variable0Min"), 12.5);
     // A variable that Tab_VarConfig lacks: no panel, nothing stored.
-    EXPECT_FALSE(LoggingHistoryScalePanel(dm, 1, QStringLiteral("ME Power")).has_value());
-    LeaveLoggingHistorySlider(dm, 0, QStringLiteral("ME Power"), true, 99);
+    EXPECT_FALSE(loggingHistoryScalePanel(dm, 1, QStringLiteral("ME Power")).has_value());
+    leaveLoggingHistorySlider(dm, 0, QStringLiteral("ME Power"), true, 99);
     dm.Tab_LoggingHistoryConfig().First();
     EXPECT_EQ(dm.Tab_LoggingHistoryConfig().asFloat("Variable0Min"), 12.5);
 }

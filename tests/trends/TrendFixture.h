@@ -29,7 +29,7 @@ protected:
         FormatSettings::setCurrent(FormatSettings::english());
         using store::FieldType;
         TestInstallation::createTable(
-            inst.programDbDir(), store::TableSchemaOf(QStringLiteral("Tab_Units")).fileName,
+            inst.programDbDir(), store::tableSchemaOf(QStringLiteral("Tab_Units")).fileName,
             {{QStringLiteral("Unit"), FieldType::String, 20},
              {QStringLiteral("Displayed"), FieldType::String, 20},
              {QStringLiteral("Offset"), FieldType::Float, 0},
@@ -58,10 +58,10 @@ protected:
         using store::FieldType;
         store::FieldDefs defs;
         for (int n = 0; n < store::MaxPlotVariables; ++n)
-            defs << store::FieldDef{store::SlotField(n), FieldType::String, 40}
-                 << store::FieldDef{store::SlotMinField(n), FieldType::Float, 0}
-                 << store::FieldDef{store::SlotMaxField(n), FieldType::Float, 0}
-                 << store::FieldDef{store::SlotColorField(n), FieldType::String, 20};
+            defs << store::FieldDef{store::slotField(n), FieldType::String, 40}
+                 << store::FieldDef{store::slotMinField(n), FieldType::Float, 0}
+                 << store::FieldDef{store::slotMaxField(n), FieldType::Float, 0}
+                 << store::FieldDef{store::slotColorField(n), FieldType::String, 20};
         defs << store::FieldDef{QStringLiteral("TimeAll"), FieldType::Bool, 0}
              << store::FieldDef{QStringLiteral("TimeRecent"), FieldType::Bool, 0}
              << store::FieldDef{QStringLiteral("DateTimePeriod"), FieldType::Bool, 0};
@@ -131,7 +131,7 @@ protected:
                                       {}, {row});
     }
 
-    static QString fileOf(const char* component) { return store::TableSchemaOf(QLatin1String(component)).fileName; }
+    static QString fileOf(const char* component) { return store::tableSchemaOf(QLatin1String(component)).fileName; }
 
     TestInstallation inst;
     ScriptedPrompts prompts{true};

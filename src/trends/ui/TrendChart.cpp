@@ -3,7 +3,7 @@
 #include <QPicture>
 #include <algorithm>
 
-#include "shell/Colour.h"
+#include "base/Colour.h"
 #include "store/FormatSettings.h"
 #include "trends/ui/CalendarTicker.h"
 
@@ -267,7 +267,7 @@ void TrendChart::leaveEvent(QEvent* event)
     showReadout(Readout{});
 }
 
-QImage RenderPlotImage(const PlotModel& model, const QSize& size)
+QImage renderPlotImage(const PlotModel& model, const QSize& size)
 {
     TrendChart chart;
     chart.resize(size);
@@ -275,7 +275,7 @@ QImage RenderPlotImage(const PlotModel& model, const QSize& size)
     return chart.toPixmap(size.width(), size.height()).toImage();
 }
 
-bool SavePlotPng(const PlotModel& model, const QString& path, int width, int height)
+bool savePlotPng(const PlotModel& model, const QString& path, int width, int height)
 {
     TrendChart chart;
     chart.resize(width, height);
@@ -283,7 +283,7 @@ bool SavePlotPng(const PlotModel& model, const QString& path, int width, int hei
     return chart.savePng(path, width, height);
 }
 
-void PaintPlot(const PlotModel& model, QPainter& painter, const QRectF& target)
+void paintPlot(const PlotModel& model, QPainter& painter, const QRectF& target)
 {
     const int width = std::max(1, int(target.width()));
     const int height = std::max(1, int(target.height()));

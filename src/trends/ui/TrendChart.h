@@ -65,10 +65,10 @@ private:
 };
 
 // The model drawn offscreen into an image of the given size.
-QImage RenderPlotImage(const PlotModel& model, const QSize& size);
+QImage renderPlotImage(const PlotModel& model, const QSize& size);
 // The model drawn into a PNG file; false when the file cannot be written.
-bool SavePlotPng(const PlotModel& model, const QString& path, int width, int height);
+bool savePlotPng(const PlotModel& model, const QString& path, int width, int height);
 // The model drawn onto any painter (printer page, PDF, widget) into `target`, as vectors.
-void PaintPlot(const PlotModel& model, QPainter& painter, const QRectF& target);
+void paintPlot(const PlotModel& model, QPainter& painter, const QRectF& target);
 
 }  // namespace orv::trends

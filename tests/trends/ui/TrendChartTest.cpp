@@ -10,7 +10,7 @@
 
 #include "DemoInstallation.h"
 #include "ScriptedPrompts.h"
-#include "shell/Colour.h"
+#include "base/Colour.h"
 #include "store/DM_System.h"
 #include "store/FormatSettings.h"
 #include "store/Schemas.h"
@@ -70,7 +70,7 @@ protected:
         dm.Session_ORVOfficeVessel().ModifyAlias(store::kVesselAlias, QStringLiteral("PATH"), folder);
         dm.state().VesselDatabaseDir = folder;
         dm.state().CurrentVesselName = QStringLiteral("Nordic Star");
-        model = ComputeLongTrendPlot(dm, true);
+        model = computeLongTrendPlot(dm, true);
     }
 
     static QTemporaryDir* dir;
@@ -172,7 +172,7 @@ TEST_F(DemoLongTrend, PngAndPainterRenderings)
 {
     QTemporaryDir out;
     const QString png = out.path() + QStringLiteral("/long-trend.png");
-    ASSERT_TRUE(SavePlotPng(model, png, 800, 600));
+    ASSERT_TRUE(savePlotPng(model, png, 800, 600));
     const QImage saved(png);
     ASSERT_EQ(saved.size(), QSize(800, 600));
     EXPECT_GT(countColour(saved, saved.rect(), fromTColor(dm.state().LTColors[0])), 100);
@@ -182,7 +182,7 @@ TEST_F(DemoLongTrend, PngAndPainterRenderings)
     page.fill(Qt::white);
     {
         QPainter p(&page);
-        PaintPlot(model, p, QRectF(100, 100, 1000, 700));
+        paintPlot(model, p, QRectF(100, 100, 1000, 700));
     }
     EXPECT_EQ(countColour(page, QRect(0, 0, 1200, 90), fromTColor(dm.state().LTColors[0])), 0);
     EXPECT_GT(countColour(page, QRect(100, 100, 1000, 700), fromTColor(dm.state().LTColors[0])), 100);
@@ -190,7 +190,7 @@ TEST_F(DemoLongTrend, PngAndPainterRenderings)
 
 TEST_F(DemoLongTrend, ShortTrendOfTheDemoVessel)
 {
-    const PlotModel lh = ComputeLoggingHistoryPlot(dm, true);
+    const PlotModel lh = computeLoggingHistoryPlot(dm, true);
     ASSERT_EQ(lh.bands.size(), 4);
     EXPECT_EQ(lh.bands[0].title, QStringLiteral("Ship Speed Log [kn]"));
     EXPECT_EQ(lh.recordCount, 86400 / 300);  // the demo's one day of short trend in the recent two days
@@ -224,7 +224,7 @@ TEST(TrendChartEdges, EmptyModelAndFlatScale)
     PlotModel flat;
     flat.periodStart = EncodeDate(2023, 5, 1);
     flat.periodEnd = EncodeDate(2023, 5, 2);
-    flat.bottom = LoggingHistoryBottomAxis(1);
+    flat.bottom = loggingHistoryBottomAxis(1);
     PlotBand band;
     band.title = QStringLiteral("Ghost []");
     band.start = 0;
