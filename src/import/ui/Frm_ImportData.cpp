@@ -12,6 +12,7 @@
 
 #include "import/PackageImport.h"
 #include "base/Prompts.h"
+#include "base/ui/ButtonRow.h"
 #include "base/ui/HelpContext.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
@@ -103,19 +104,10 @@ Frm_ImportData::Frm_ImportData(store::DM_System& dm, ImportMonitor& mainWindow, 
     ProgressBar_Import->setRange(0, 100);
     ProgressBar_Import->setValue(0);
 
-    Cmd_StartImport = new QPushButton(QStringLiteral("&Start Import"));
-    Cmd_StartImport->setObjectName(QStringLiteral("Cmd_StartImport"));
-    Cmd_Cancel = new QPushButton(QStringLiteral("&Cancel"));
-    Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
-    Cmd_Help = new QPushButton(QStringLiteral("&Help"));
-    Cmd_Help->setObjectName(QStringLiteral("Cmd_Help"));
-    HelpContext::attachButton(Cmd_Help, help::ImportData);
-    HelpContext::set(this, help::ImportData);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Cmd_StartImport);
-    buttons->addWidget(Cmd_Cancel);
-    buttons->addWidget(Cmd_Help);
+    auto* buttons = new ButtonRow;
+    Cmd_StartImport = buttons->add(QStringLiteral("Cmd_StartImport"), QStringLiteral("&Start Import"));
+    Cmd_Cancel = buttons->add(QStringLiteral("Cmd_Cancel"), QStringLiteral("&Cancel"));
+    Cmd_Help = buttons->addHelp(this, help::ImportData);
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(Grp_SourceDir);

@@ -8,6 +8,7 @@
 #include "import/ImportLog.h"
 #include "base/Prompts.h"
 #include "base/ui/DBGrid.h"
+#include "base/ui/ButtonRow.h"
 #include "base/ui/HelpContext.h"
 #include "store/DM_System.h"
 
@@ -27,22 +28,14 @@ Frm_ImportLog::Frm_ImportLog(store::DM_System& dm, QWidget* parent) : QDialog(pa
     DBGrid_ImportLog->horizontalHeader()->setStretchLastSection(false);
     DBGrid_ImportLog->setColumnWidth(0, 117);
     DBGrid_ImportLog->setColumnWidth(1, 265);
-    Cmd_OK = new QPushButton(QStringLiteral("OK"));
-    Cmd_OK->setObjectName(QStringLiteral("Cmd_OK"));
-    Cmd_OK->setDefault(true);
-    Cmd_Help = new QPushButton(QStringLiteral("&Help"));
-    Cmd_Help->setObjectName(QStringLiteral("Cmd_Help"));
-    HelpContext::attachButton(Cmd_Help, help::ImportLog);
-    HelpContext::set(this, help::ImportLog);
+    auto* buttons = new ButtonRow;
+    Cmd_OK = buttons->add(QStringLiteral("Cmd_OK"), QStringLiteral("OK"), true);
+    Cmd_Help = buttons->addHelp(this, help::ImportLog);
     Cmd_Clear = new QPushButton(QStringLiteral("&Clear Log"));
     Cmd_Clear->setObjectName(QStringLiteral("Cmd_Clear"));
     Cmd_Clear->setEnabled(dm.Tab_ImportLog().RecordCount() > 0);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Cmd_Clear);
-    buttons->addStretch(1);
-    buttons->addWidget(Cmd_OK);
-    buttons->addWidget(Cmd_Help);
+    buttons->insertWidget(0, Cmd_Clear);
     auto* column = new QVBoxLayout(this);
     column->addWidget(DBGrid_ImportLog, 1);
     column->addLayout(buttons);

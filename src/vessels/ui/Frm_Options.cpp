@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "base/ui/DBNumberField.h"
+#include "base/ui/ButtonRow.h"
 #include "base/ui/HelpContext.h"
 #include "store/DM_System.h"
 #include "vessels/Options.h"
@@ -80,17 +81,9 @@ Frm_Options::Frm_Options(store::DM_System& dm, QWidget* parent) : QDialog(parent
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    Cmd_OK = new QPushButton(QStringLiteral("OK"));
-    Cmd_OK->setObjectName(QStringLiteral("Cmd_OK"));
-    Cmd_OK->setDefault(true);
-    Cmd_Help = new QPushButton(QStringLiteral("&Help"));
-    Cmd_Help->setObjectName(QStringLiteral("Cmd_Help"));
-    HelpContext::attachButton(Cmd_Help, help::Options);
-    HelpContext::set(this, help::Options);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Cmd_OK);
-    buttons->addWidget(Cmd_Help);
+    auto* buttons = new ButtonRow;
+    Cmd_OK = buttons->add(QStringLiteral("Cmd_OK"), QStringLiteral("OK"), true);
+    Cmd_Help = buttons->addHelp(this, help::Options);
 
     auto* column = new QVBoxLayout(this);
     for (QWidget* w : {static_cast<QWidget*>(nameGroup), static_cast<QWidget*>(shortTrend),

@@ -6,6 +6,7 @@
 
 #include "base/Finally.h"
 #include "base/ui/DBGrid.h"
+#include "base/ui/ButtonRow.h"
 #include "base/ui/HelpContext.h"
 #include "store/DM_System.h"
 #include "vessels/SelectVessel.h"
@@ -21,21 +22,10 @@ Frm_SelectVessel::Frm_SelectVessel(store::DM_System& dm, VesselWindow& window, Q
 
     DBGridSelectVessel = new DBGrid(dm.Tab_Vessels(), {{store::fld::VesselName, QStringLiteral("Vessel Name")}});
     DBGridSelectVessel->setObjectName(QStringLiteral("DBGridSelectVessel"));
-    Cmd_Ok = new QPushButton(QStringLiteral("&OK"));
-    Cmd_Ok->setObjectName(QStringLiteral("Cmd_Ok"));
-    Cmd_Ok->setDefault(true);
-    Cmd_Cancel = new QPushButton(QStringLiteral("&Cancel"));
-    Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
-    Cmd_Help = new QPushButton(QStringLiteral("&Help"));
-    Cmd_Help->setObjectName(QStringLiteral("Cmd_Help"));
-    HelpContext::attachButton(Cmd_Help, help::SelectVessel);
-    HelpContext::set(this, help::SelectVessel);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Cmd_Ok);
-    buttons->addWidget(Cmd_Cancel);
-    buttons->addWidget(Cmd_Help);
+    auto* buttons = new ButtonRow;
+    Cmd_Ok = buttons->add(QStringLiteral("Cmd_Ok"), QStringLiteral("&OK"), true);
+    Cmd_Cancel = buttons->add(QStringLiteral("Cmd_Cancel"), QStringLiteral("&Cancel"));
+    Cmd_Help = buttons->addHelp(this, help::SelectVessel);
     auto* column = new QVBoxLayout(this);
     column->addWidget(DBGridSelectVessel, 1);
     column->addLayout(buttons);
