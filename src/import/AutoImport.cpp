@@ -17,21 +17,6 @@ namespace orv {
 using store::DM_System;
 namespace fld = store::fld;
 
-namespace {
-
-// Tab_Vessels on the current vessel's record (normally it is there already).
-store::Table& currentVesselRecord(DM_System& dm)
-{
-    store::Table& vessels = dm.Tab_Vessels();
-    dm.OpenTableWithRepair(vessels);
-    const QString& name = dm.state().CurrentVesselName;
-    if (vessels.asString(fld::VesselName) != name && !vessels.FindKey({name}))
-        throw OrvError(QStringLiteral("The vessel %1 is not in the vessel list.").arg(name));
-    return vessels;
-}
-
-}  // namespace
-
 QStringList SortPackagesByDate(QStringList Names, QList<uint32_t> Stamps)
 {
     const int n = int(std::min(Names.size(), Stamps.size()));
@@ -54,7 +39,7 @@ QStringList SortPackagesByDate(QStringList Names, QList<uint32_t> Stamps)
 int AutoImportPackages(DM_System& dm, ImportMonitor& monitor)
 {
     store::ProgramState& s = dm.state();
-    store::Table& vessels = currentVesselRecord(dm);
+    store::Table& vessels = dm.currentVesselRecord();
     const QString folder = vessels.asString(fld::SourceDirName);
     const TDateTime lastImported = vessels.asDateTime(fld::LastImportedFile);  // empty: 0
     // An empty folder means the current directory.
@@ -85,7 +70,7 @@ int AutoImportPackages(DM_System& dm, ImportMonitor& monitor)
         // Retention comes before the vessel record moves on: a run that is interrupted before the
         // record is updated is repeated whole next time (the merge appends nothing twice).
         ApplyRetention(dm);
-        store::Table& record = currentVesselRecord(dm);
+        store::Table& record = dm.currentVesselRecord();
         const QString newest = names.last();
         TDateTime stamp = fileStampDateTime(dir + newest);
         if (stamp == 0)

@@ -139,6 +139,7 @@ PackageImport ImportPackage(DM_System& dm, const QString& SourceDir, const QStri
 PackageImport manualImportPackage(DM_System& dm, const QString& packagePath, ImportMonitor& monitor,
                                   const ZipDiskRequest& diskRequest)
 {
+    dm.currentVesselRecord();  // a vessel that is gone gets nothing
     const PackageImport result = importOne(dm, packagePath, monitor, manualTexts(), diskRequest);
     if (!result.extracted)
         return result;
@@ -151,8 +152,7 @@ PackageImport manualImportPackage(DM_System& dm, const QString& packagePath, Imp
 void storePackageChoice(DM_System& dm, const QString& packagePath)
 {
     const QFileInfo fi(packagePath);
-    store::Table& vessels = dm.Tab_Vessels();
-    dm.OpenTableWithRepair(vessels);
+    store::Table& vessels = dm.currentVesselRecord();
     vessels.Edit();
     vessels.setAsString(fld::SourceDirName, includeTrailingSlash(fi.absolutePath()));
     vessels.setAsString(fld::SourceFileName, fi.fileName());

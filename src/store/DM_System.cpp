@@ -140,6 +140,18 @@ void DM_System::openOrCreate(Table& table, const QString& fileName, void (DM_Sys
     }
 }
 
+Table& DM_System::currentVesselRecord()
+{
+    Table& vessels = Tab_Vessels();
+    OpenTableWithRepair(vessels);
+    const QString& name = m_state.CurrentVesselName;
+    if (name.isEmpty())
+        throw OrvError(QStringLiteral("No vessel is selected."));
+    if (vessels.asString(fld::VesselName) != name && !vessels.FindKey({name}))
+        throw OrvError(QStringLiteral("The vessel %1 is not in the vessel list.").arg(name));
+    return vessels;
+}
+
 void DM_System::OpenTableWithRepair(Table& table)
 {
     if (table.active())

@@ -60,6 +60,10 @@ public:
     // Opens a table; when that fails, reports the error, runs `RepairTable` on the table file and
     // opens it once more (an error then reaches the caller).
     void OpenTableWithRepair(Table& table);
+    // Tab_Vessels, opened, on the record of `CurrentVesselName`: what an import or a choice of the
+    // current vessel edits. Throws OrvError when no vessel is current or its record is gone, so that
+    // nothing is ever written into another vessel's record.
+    Table& currentVesselRecord();
     // The verify-and-rebuild step of `OpenTableWithRepair`, given the table file's full path.
     // Empty by default; the table utility installs it.
     std::function<void(const QString& path)> RepairTable;

@@ -173,12 +173,19 @@ bool ConfigVessel::Delete()
         return false;
     // Files go only with a folder of the vessel's own: inside "Vessels" and used by no other vessel.
     const bool ownFolder = isInsideVesselsFolder(m_dm, folder) && !folderSharedWithOthers(name, folder);
+    const bool wasCurrent = name == m_dm.state().CurrentVesselName;
     if (!vessels.FindKey({name}))
         return false;
     vessels.Delete();
     if (ownFolder)
         deleteVesselFolder(folder);
     deleteImportLog(m_dm, name);
+    // The vessel on screen is gone (or none is left): the view shows no vessel, so that nothing,
+    // an import least of all, goes on working for it.
+    if (!m_closeRequested && (wasCurrent || !HasVessels())) {
+        m_dm.CloseVesselTables();
+        clearVesselView();
+    }
     return true;
 }
 

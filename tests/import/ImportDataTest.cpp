@@ -326,6 +326,29 @@ TEST_F(ImportDataTest, ManualImportLogsEachExtraction)
     expectNoPackageTables();
 }
 
+// Only the current vessel's record is ever edited: with the registry's cursor on another vessel,
+// the choice lands in the current vessel's record; once the current vessel is gone, neither the
+// choice nor the import touches anything.
+TEST_F(ImportDataTest, OnlyTheCurrentVesselsRecordIsEdited)
+{
+    inst.addVessel(dm, QStringLiteral("Other"));
+    const sim::WrittenPackage p = write(options(1))[0];
+    ASSERT_TRUE(dm.Tab_Vessels().FindKey({QStringLiteral("Other")}));
+    storePackageChoice(dm, p.path);
+    EXPECT_EQ(vesselField(fld::SourceFileName).toString(), QFileInfo(p.path).fileName());
+    ASSERT_TRUE(dm.Tab_Vessels().FindKey({QStringLiteral("Other")}));
+    EXPECT_TRUE(dm.Tab_Vessels().isNull(fld::SourceFileName));
+
+    ASSERT_TRUE(dm.Tab_Vessels().FindKey({vesselName}));
+    dm.Tab_Vessels().Delete();
+    ASSERT_TRUE(dm.Tab_Vessels().FindKey({QStringLiteral("Other")}));
+    EXPECT_THROW(storePackageChoice(dm, p.path), OrvError);
+    EXPECT_THROW(manualImportPackage(dm, p.path, monitor), OrvError);
+    EXPECT_TRUE(dm.Tab_Vessels().isNull(fld::SourceFileName));
+    EXPECT_TRUE(logTexts().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(vesselDir + longTrendDataSet().AccumulatedFile));
+}
+
 TEST_F(ImportDataTest, LeftoversOfAnInterruptedImportAreNotMerged)
 {
     // An interrupted import left a short trend increment and a partial entry behind.

@@ -182,6 +182,7 @@ TEST_F(ConfigVesselTest, DeleteRemovesRecordFilesFolderAndImportLog)
 {
     for (const QString& name : {QString("O'Brien's Pride"), QString("Ævør Ñandú Ø"), kThirty}) {
         SCOPED_TRACE(name.toStdString());
+        window.calls.clear();
         const QString dir = addWithFiles(name);
         ASSERT_TRUE(add("Keep"));
         log(name);
@@ -201,10 +202,39 @@ TEST_F(ConfigVesselTest, DeleteRemovesRecordFilesFolderAndImportLog)
         EXPECT_FALSE(commands.closeRequested());
         EXPECT_TRUE(window.calls.isEmpty());
 
+        // The last vessel gone: no vessel is shown any more.
         ASSERT_TRUE(remove("Keep"));
         EXPECT_TRUE(logNames().isEmpty());
         EXPECT_FALSE(commands.HasVessels());
+        EXPECT_EQ(window.calls, QStringList{"clear"});
     }
+}
+
+// Deleting the vessel on screen, with others left, clears the view as for the last vessel: no
+// vessel is current, so neither a later import nor a package choice can reach another vessel's
+// record.
+TEST_F(ConfigVesselTest, DeletingTheCurrentVesselClearsTheView)
+{
+    const QString dir = addWithFiles("Alpha");
+    ASSERT_TRUE(add("Bravo"));
+    ASSERT_TRUE(add("Charlie"));
+    dm.state().CurrentVesselName = "Alpha";
+    dm.state().VesselDatabaseDir = dir + "/";
+    dm.Session_ORVOfficeVessel().ModifyAlias(kVesselAlias, "PATH", dir);
+
+    EXPECT_TRUE(remove("Alpha"));
+    EXPECT_EQ(window.calls, QStringList{"clear"});
+    EXPECT_EQ(dm.state().CurrentVesselName, "");
+    EXPECT_EQ(dm.state().VesselDatabaseDir, vessels);
+    EXPECT_FALSE(QFileInfo::exists(dir));
+    EXPECT_THROW(dm.currentVesselRecord(), OrvError);
+
+    // Deleting a vessel that is not on screen leaves the view alone.
+    window.calls.clear();
+    dm.state().CurrentVesselName = "Bravo";
+    EXPECT_TRUE(remove("Charlie"));
+    EXPECT_TRUE(window.calls.isEmpty());
+    EXPECT_EQ(dm.state().CurrentVesselName, "Bravo");
 }
 
 TEST_F(ConfigVesselTest, DeleteAnsweredNoChangesNothing)
@@ -290,10 +320,11 @@ TEST_F(ConfigVesselTest, DeleteNeverTouchesFilesOutsideTheVesselsOwnFolder)
         SCOPED_TRACE(target.toStdString());
         dm.Tab_Vessels().AppendRecord({"Legacy", target, QString(), QString(), QVariant(), 200, 200, 200, 14, true});
         log("Legacy");
+        window.calls.clear();
         EXPECT_TRUE(remove("Legacy"));
         EXPECT_TRUE(registry().isEmpty());
         EXPECT_TRUE(logNames().isEmpty());
-        EXPECT_TRUE(window.calls.isEmpty());
+        EXPECT_EQ(window.calls, QStringList{"clear"});  // the last vessel is gone from the view too
         EXPECT_EQ(entries(inst.programDbDir()), programFiles);
         EXPECT_EQ(entries(vessels), vesselFolders);
         EXPECT_EQ(entries(outside), QStringList{"keep.txt"});

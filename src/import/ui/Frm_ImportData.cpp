@@ -127,22 +127,31 @@ Frm_ImportData::Frm_ImportData(store::DM_System& dm, ImportMonitor& mainWindow, 
 
 Frm_ImportData::~Frm_ImportData() = default;
 
+const store::Table* Frm_ImportData::vesselRecord() const
+{
+    try {
+        return &m_dm.currentVesselRecord();
+    } catch (const OrvError&) {
+        return nullptr;  // no vessel is current: nothing can be chosen or imported
+    }
+}
+
 bool Frm_ImportData::sourceChosen() const
 {
-    const store::Table& t = m_dm.Tab_Vessels();
-    return t.active() && !t.isEmpty() && !t.asString(fld::SourceDirName).isEmpty() &&
-           !t.asString(fld::SourceFileName).isEmpty();
+    const store::Table* t = vesselRecord();
+    return t && !t->asString(fld::SourceDirName).isEmpty() && !t->asString(fld::SourceFileName).isEmpty();
 }
 
 void Frm_ImportData::showSourceDir()
 {
-    const store::Table& t = m_dm.Tab_Vessels();
-    DBTxt_SourceDirName->setText(t.active() && !t.isEmpty() ? t.asString(fld::SourceDirName) : QString());
+    const store::Table* t = vesselRecord();
+    DBTxt_SourceDirName->setText(t ? t->asString(fld::SourceDirName) : QString());
 }
 
 void Frm_ImportData::FormCreate()
 {
     showSourceDir();
+    Cmd_Browse->setEnabled(vesselRecord() != nullptr);
     Cmd_StartImport->setEnabled(sourceChosen());
 }
 

@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace orv::store {
 class DM_System;
+class Table;
 }
 
 namespace orv {
@@ -53,6 +54,7 @@ public:
 private:
     class Monitor;
     void showSourceDir();
+    const store::Table* vesselRecord() const;
     bool sourceChosen() const;
 
     store::DM_System& m_dm;

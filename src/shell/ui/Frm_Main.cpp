@@ -525,6 +525,10 @@ void Frm_Main::SelectVessel() { Action_SelectVesselExecute(); }
 void Frm_Main::ClearVesselView()
 {
     ActionList1->Action_ImportNewVesselData->setEnabled(false);
+    // No plot of a vessel that is gone stays on screen.
+    Panel_LT->hide();
+    Panel_LH->hide();
+    Panel_Preview->show();
     RefreshVesselView();
     StatusPanels[1]->setText(kNotAvailable);
 }
