@@ -122,15 +122,17 @@ void DM_System::DM_SystemCreate()
                  QStringLiteral("An error occured during creation of ImportLog data tables : "));
 
     // 10. Display units and voyage summary settings; never created by the program.
-    OpenTableWithRepair(*m_units);
-    OpenTableWithRepair(*m_voyageSummaryConfig);
+    // A table that cannot be opened is reported by the default handler and the start goes on: only
+    // an unknown alias ends it.
+    runHandled([this] { OpenTableWithRepair(*m_units); });
+    runHandled([this] { OpenTableWithRepair(*m_voyageSummaryConfig); });
 }
 
 void DM_System::openOrCreate(Table& table, const QString& fileName, void (DM_System::*create)(),
                              const QString& failureText)
 {
     if (fileExistsNoCase(m_state.ProgramDatabaseDir + fileName)) {
-        OpenTableWithRepair(table);
+        runHandled([&] { OpenTableWithRepair(table); });
         return;
     }
     try {

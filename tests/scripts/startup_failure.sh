@@ -1,26 +1,40 @@
 #!/usr/bin/env bash
-# A start whose program database cannot be reached (its alias names a path that cannot be created)
-# shows the error and ends with exit code 1, never hangs. The demo runner closes the error box
-# (its screenshot shows it).
+# How the start fails: an engine configuration without the program database's alias shows the
+# error and ends with exit code 1; a program database table that cannot be opened is shown in an
+# error box and the program goes on to its main window. Never a hang. The demo runner closes the
+# boxes it finds (its screenshot shows them) and ends the program.
 set -euo pipefail
 bin=${ORV_BIN_DIR:?}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/runtime" "$work/temp"
+mkdir -p "$work/runtime" "$work/temp" "$work/db/Vessels"
 chmod 700 "$work/runtime"
-touch "$work/not-a-folder"
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" TEMP="$work/temp" ORV_ENGINE_CONFIG="$work/engine.cfg"
+
+start() {  # runs the program; its exit code in $code
+  set +e
+  ORV_SCREENSHOT="$work/shot.png" ORV_SCREENSHOT_DELAY_MS=1500 timeout 60 "$bin/ORV_Office_shot" 2> "$work/err"
+  code=$?
+  set -e
+  [ "$code" -ne 124 ] || { echo "FAIL: $1: the program did not end"; exit 1; }
+}
+
+cat > "$work/engine.cfg" <<CFG
+[ORV Office Vessel]
+PATH=$work/db/Vessels/
+CFG
+start "unknown alias"
+[ "$code" -eq 1 ] || { echo "FAIL: unknown alias: exit code $code, expected 1"; cat "$work/err"; exit 1; }
+
 cat > "$work/engine.cfg" <<CFG
 [ORV Office Program]
-PATH=$work/not-a-folder/db/
+PATH=$work/db/
 [ORV Office Vessel]
-PATH=$work/not-a-folder/db/Vessels/
+PATH=$work/db/Vessels/
 CFG
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" TEMP="$work/temp" ORV_ENGINE_CONFIG="$work/engine.cfg"
-set +e
-ORV_SCREENSHOT="$work/shot.png" ORV_SCREENSHOT_DELAY_MS=1500 timeout 60 "$bin/ORV_Office_shot" 2> "$work/err"
-code=$?
-set -e
-[ "$code" -ne 124 ] || { echo "FAIL: the failed start did not end"; exit 1; }
-[ "$code" -eq 1 ] || { echo "FAIL: exit code $code, expected 1"; cat "$work/err"; exit 1; }
-[ -f "$work/shot.png" ] || { echo "FAIL: the error box was not shown"; exit 1; }
+printf 'this is not a table' > "$work/db/ORVOfficeConfigTab_Units.DB"
+rm -f "$work/shot.png"
+start "damaged table"
+[ "$code" -eq 0 ] || { echo "FAIL: damaged table: exit code $code, expected the program to go on"; cat "$work/err"; exit 1; }
+[ -f "$work/shot.png" ] || { echo "FAIL: damaged table: the program did not reach its window"; exit 1; }
 echo "startup failure: ok"
