@@ -25,6 +25,7 @@
 #include "base/ui/CaptionPanel.h"
 #include "shell/ui/Frm_AboutBox.h"
 #include "shell/ui/HelpRouting.h"
+#include "shell/ui/HelpWindow.h"
 #include "base/ui/ImageList.h"
 #include "shell/ui/MainActions.h"
 #include "store/DM_System.h"
@@ -478,6 +479,10 @@ void Frm_Main::closeEvent(QCloseEvent* event)
 {
     FormClose();
     event->accept();
+    // The program ends with its main window, whatever other window is open (the help window).
+    if (QWidget* help = HelpRouting::window())
+        help->close();
+    QCoreApplication::quit();
 }
 
 void Frm_Main::Action_SelectVesselExecute() { selectVesselCommand(m_dm, *this, this); }

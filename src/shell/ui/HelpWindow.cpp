@@ -1,5 +1,7 @@
 #include "shell/ui/HelpWindow.h"
 
+#include <QKeyEvent>
+
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -460,14 +462,9 @@ void HelpWindow::attachToModal()
     if (!modal || modal == this || modal == m_modalHost || isAncestorOf(modal))
         return;
     detachFromModal();
-    const QRect geometry = this->geometry();
-    const bool visible = isVisible();
-    setParent(modal, Qt::Window);
-    setGeometry(geometry);
+    reparent(modal);
     m_modalHost = modal;
     modal->installEventFilter(this);
-    if (visible)
-        show();
 }
 
 void HelpWindow::detachFromModal()
@@ -476,12 +473,34 @@ void HelpWindow::detachFromModal()
         return;
     m_modalHost->removeEventFilter(this);
     m_modalHost = nullptr;
+    reparent(nullptr);
+}
+
+void HelpWindow::reparent(QWidget* parent)
+{
     const QRect geometry = this->geometry();
     const bool visible = isVisible();
-    setParent(nullptr, Qt::Window);
-    setGeometry(geometry);
+    setParent(parent, Qt::Window);
+    if (m_placed)
+        setGeometry(geometry);
     if (visible)
         show();
+}
+
+// Escape closes the help window, as it closes a dialog.
+void HelpWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HelpWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_placed = true;
 }
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event)

@@ -78,6 +78,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildContents();
@@ -87,6 +89,9 @@ private:
     void syncContents(const QString& path);
     void attachToModal();
     void detachFromModal();
+    // Moves the window to another parent; a window that was shown keeps its place and size, one
+    // that never was is placed by the window system when it first shows.
+    void reparent(QWidget* parent);
 
     std::shared_ptr<HelpFile> m_file;
     QList<HelpIndexEntry> m_index;
@@ -99,6 +104,7 @@ private:
     QListWidget* m_searchResults = nullptr;
     HelpBrowser* m_browser = nullptr;
     QPointer<QWidget> m_modalHost;
+    bool m_placed = false;  // shown once: the window system has placed it
 };
 
 }  // namespace orv

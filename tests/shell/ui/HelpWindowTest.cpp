@@ -256,9 +256,18 @@ TEST_F(HelpWindowTest, HelpOpenedFromAModalDialogOutlivesIt)
     // While the dialog is modal the help window belongs to it, so that the dialog does not block it.
     EXPECT_EQ(window->parentWidget(), dialog);
 
+    // Opened first from the dialog, it is placed like any new window, not at a position taken
+    // before it was ever shown.
+    EXPECT_FALSE(window->testAttribute(Qt::WA_Moved));
+
     delete dialog;
     ASSERT_TRUE(window) << "the help window was destroyed with the dialog";
     EXPECT_EQ(window->parentWidget(), nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->currentTopic(), QStringLiteral("/SelectVessel.htm"));
+
+    // Escape closes it.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window.data(), &escape);
+    EXPECT_FALSE(window->isVisible());
 }

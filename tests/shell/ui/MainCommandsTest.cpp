@@ -268,6 +268,19 @@ TEST_F(MainCommandsTest, AboutBoxPrinterSelectionAndExit)
     EXPECT_FALSE(main->isVisible());
 }
 
+// Exit ends the program also while the help window is open: the event loop returns.
+TEST_F(MainCommandsTest, ExitEndsTheProgramWithTheHelpWindowOpen)
+{
+    ASSERT_TRUE(HelpRouting::isInstalled());
+    main->show();
+    ASSERT_TRUE(HelpRouting::showContext(help::MainWindow));
+    ASSERT_TRUE(HelpRouting::window()->isVisible());
+    QTimer::singleShot(0, main.get(), [this] { main->ActionList1->Action_Exit->trigger(); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });  // the program would run on
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(HelpRouting::window() && HelpRouting::window()->isVisible());
+}
+
 TEST_F(MainCommandsTest, F1OpensTheNearestContextNumbersTopic)
 {
     ASSERT_TRUE(HelpRouting::isInstalled());
