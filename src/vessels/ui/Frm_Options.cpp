@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "base/ui/DBNumberField.h"
+#include "base/Finally.h"
 #include "base/ui/ButtonRow.h"
 #include "base/ui/HelpContext.h"
 #include "store/DM_System.h"
@@ -129,8 +130,9 @@ void Frm_Options::showEvent(QShowEvent* event)
 void Frm_Options::Cmd_OKClick()
 {
     m_confirmed = true;
+    // OK closes the dialog in every case; an error of the post or the retention is shown on the way.
+    const Finally close([this] { accept(); });
     confirmOptions(m_dm);
-    accept();
 }
 
 void Frm_Options::done(int result)

@@ -2,7 +2,9 @@
 // spinners, and OK against closing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,4 +130,29 @@ TEST_F(FrmOptionsTest, OkStoresAndPrunesClosingDiscards)
     EXPECT_EQ(stored(fld::STMaxDays), 30);
     EXPECT_TRUE(dm.Tab_Vessels().asBoolean(fld::AutoImport));
     EXPECT_EQ(QDir(dir).entryList({"Daily*"}).size(), 2);
+}
+
+// A retention that fails after OK (here the short trend table is damaged) shows its error, and OK
+// closes the dialog all the same, with the edits stored.
+TEST_F(FrmOptionsTest, OkClosesAlsoWhenTheRetentionFails)
+{
+    dm.Session_ORVOfficeVessel().ModifyAlias(store::kVesselAlias, "PATH", dir);
+    test::TestInstallation::writeFile(dir + "ORVOfficeTab_LoggingHistory.DB", "this is not a table");
+    // The opening reports the damaged table, then the error reaches the default handler.
+    prompts.expect(test::PromptKind::Error);
+    prompts.expect(test::PromptKind::Error);
+    Frm_Options dialog(dm);
+    dialog.show();
+    dialog.OvcDbTxt_STMaxDays->setValue(30);
+    // A click as the mouse gives it: the error reaches the program's default handler.
+    const QPointF centre = QRectF(dialog.Cmd_OK->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, centre, dialog.Cmd_OK->mapToGlobal(centre), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(dialog.Cmd_OK, &click);
+    }
+    EXPECT_EQ(prompts.count(test::PromptKind::Error), 2);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(stored(fld::STMaxDays), 30);
 }
