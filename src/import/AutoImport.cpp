@@ -75,11 +75,11 @@ int AutoImportPackages(DM_System& dm, ImportMonitor& monitor)
         TDateTime stamp = fileStampDateTime(dir + newest);
         if (stamp == 0)
             stamp = fileStampToDateTime(newestStamp);
-        record.Edit();
-        record.setAsString(fld::SourceDirName, folder);
-        record.setAsString(fld::SourceFileName, newest);
-        record.setAsDateTime(fld::LastImportedFile, stamp);
-        record.Post();
+        store::editRecord(record, [&] {
+            record.setAsString(fld::SourceDirName, folder);
+            record.setAsString(fld::SourceFileName, newest);
+            record.setAsDateTime(fld::LastImportedFile, stamp);
+        });
         writeImportLog(dm, autoImportLogText(s.AutoImportCount));
         monitor.RefreshVesselView();
     }

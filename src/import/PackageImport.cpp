@@ -153,11 +153,11 @@ void storePackageChoice(DM_System& dm, const QString& packagePath)
 {
     const QFileInfo fi(packagePath);
     store::Table& vessels = dm.currentVesselRecord();
-    vessels.Edit();
-    vessels.setAsString(fld::SourceDirName, includeTrailingSlash(fi.absolutePath()));
-    vessels.setAsString(fld::SourceFileName, fi.fileName());
-    vessels.setAsDateTime(fld::LastImportedFile, fileStampDateTime(packagePath));
-    vessels.Post();
+    editRecord(vessels, [&] {
+        vessels.setAsString(fld::SourceDirName, includeTrailingSlash(fi.absolutePath()));
+        vessels.setAsString(fld::SourceFileName, fi.fileName());
+        vessels.setAsDateTime(fld::LastImportedFile, fileStampDateTime(packagePath));
+    });
 }
 
 }  // namespace orv

@@ -134,6 +134,22 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// One change of the current record: Edit, the assignments of `assign`, Post. A value or a post that
+// is refused cancels the edit before the error goes on, so the table is never left in edit mode.
+template <typename F>
+void editRecord(Table& table, F&& assign)
+{
+    table.Edit();
+    try {
+        assign();
+        table.Post();
+    } catch (...) {
+        if (table.state() != Table::State::Browse)
+            table.Cancel();
+        throw;
+    }
+}
+
 // One SQL DELETE statement with a WHERE clause against the query's alias; the statement names
 // the table by its file name or stem ("DELETE FROM ORVOfficeDataTab_ImportLog WHERE VesselName = 'x'").
 // The WHERE clause has the filter syntax; literals are read by the field's type.

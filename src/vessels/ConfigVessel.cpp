@@ -77,9 +77,7 @@ void SetVesselFolder(DM_System& dm, const QString& vesselName, bool createFolder
     Table& vessels = dm.Tab_Vessels();
     if (!vessels.FindKey({vesselName}))
         return;
-    vessels.Edit();
-    vessels.setAsString(fld::TargetDirName, path);
-    vessels.Post();
+    editRecord(vessels, [&] { vessels.setAsString(fld::TargetDirName, path); });
     if (createFolder && !QDir().mkdir(path))
         Prompts::instance().error(kUnableToCreateVesselFolder + path);
 }
@@ -241,9 +239,7 @@ bool ConfigVessel::Rename()
         return false;
 
     store::ProgramState& s = m_dm.state();
-    vessels.Edit();
-    vessels.setAsString(fld::VesselName, newName);
-    vessels.Post();
+    editRecord(vessels, [&] { vessels.setAsString(fld::VesselName, newName); });
     s.CurrentVesselName = newName;
     SetVesselFolder(m_dm, newName, false);
     const QString newFolder = vessels.asString(fld::TargetDirName);
@@ -256,9 +252,7 @@ bool ConfigVessel::Rename()
     if (!moved) {
         // The data stay reachable where they are.
         folder = oldFolder;
-        vessels.Edit();
-        vessels.setAsString(fld::TargetDirName, oldFolder);
-        vessels.Post();
+        editRecord(vessels, [&] { vessels.setAsString(fld::TargetDirName, oldFolder); });
     }
     session.ModifyAlias(store::kVesselAlias, QStringLiteral("PATH"), folder);
     s.VesselDatabaseDir = includeTrailingSlash(folder);

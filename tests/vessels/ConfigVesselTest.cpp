@@ -178,6 +178,19 @@ TEST_F(ConfigVesselTest, AFolderThatCannotBeCreatedIsReportedAndTheVesselStaysRe
     EXPECT_FALSE(QFileInfo::exists(vessels));
 }
 
+// A folder path longer than TargetDirName's 255 characters is refused with an error, and the registry
+// is not left in edit mode: its grids go on showing the records.
+TEST_F(ConfigVesselTest, AFolderPathLongerThanItsFieldLeavesTheRegistryBrowsing)
+{
+    ASSERT_TRUE(add("Alpha"));
+    dm.state().ProgramDatabaseDir = inst.root() + QString(240, QLatin1Char('d')) + "/";
+    prompts.queueInput(QStringLiteral("Bravo"));
+    EXPECT_THROW(commands.Add(), OrvError);
+    EXPECT_EQ(dm.Tab_Vessels().state(), Table::State::Browse);
+    EXPECT_EQ(registry(), (QStringList{"Alpha", "Bravo"}));
+    EXPECT_EQ(targetOf("Alpha"), vessels + "Alpha");
+}
+
 TEST_F(ConfigVesselTest, DeleteRemovesRecordFilesFolderAndImportLog)
 {
     for (const QString& name : {QString("O'Brien's Pride"), QString("Ævør Ñandú Ø"), kThirty}) {
