@@ -146,7 +146,8 @@ TEST(DM_System, MissingUnitsTableIsReportedRepairedAndOpenedOnceMore)
     DM_System dm(inst.programDir());
     QStringList repaired;
     dm.RepairTable = [&](const QString& path) { repaired << path; };
-    EXPECT_THROW(dm.DM_SystemCreate(), EngineError);
+    // The second failure goes to the default handler and the start goes on.
+    EXPECT_NO_THROW(dm.DM_SystemCreate());
 
     const QString path = inst.programDbDir() + "ORVOfficeConfigTab_Units.DB";
     QString engineMessage;  // what the engine says when the table is opened
@@ -157,11 +158,13 @@ TEST(DM_System, MissingUnitsTableIsReportedRepairedAndOpenedOnceMore)
         engineMessage = e.message();
     }
     ASSERT_FALSE(engineMessage.isEmpty());
-    ASSERT_EQ(prompts.calls().size(), 1);
+    ASSERT_EQ(prompts.calls().size(), 2);
     EXPECT_EQ(prompts.calls().first().kind, PromptKind::Error);
     EXPECT_EQ(prompts.calls().first().text,
               "The error : " + engineMessage + "\n occured while trying to activate table \n" + path
                   + ".\n\nA table rebuild will now be performed.");
+    EXPECT_EQ(prompts.calls().last().kind, PromptKind::Error);
+    EXPECT_EQ(prompts.calls().last().text, engineMessage);
     EXPECT_EQ(repaired, QStringList{path});
     EXPECT_FALSE(dm.Tab_Units().active());
 }
@@ -186,9 +189,11 @@ TEST(DM_System, CreationFailuresAreReportedAndTheStartGoesOn)
     AliasRegistry::writeConfig(inst.configPath(), {{kProgramAlias, missing}, {kVesselAlias, inst.vesselsDir()}});
     AliasRegistry::instance().load(inst.configPath());
     DM_System dm(inst.programDir());
-    EXPECT_THROW(dm.DM_SystemCreate(), EngineError);  // Tab_Units cannot be found there either
+    // Tab_Units and the voyage summary settings cannot be found there either: each is reported
+    // (the opening's own error box, then the default handler's) and the start goes on.
+    EXPECT_NO_THROW(dm.DM_SystemCreate());
     const QStringList errors = prompts.texts(PromptKind::Error);
-    ASSERT_EQ(errors.size(), 3);
+    ASSERT_EQ(errors.size(), 6);
     EXPECT_TRUE(errors[0].startsWith("An error occured during creation of vessel data tables : ")) << errors[0].toStdString();
     EXPECT_GT(errors[0].size(), QString("An error occured during creation of vessel data tables : ").size());
     EXPECT_TRUE(errors[1].startsWith("An error occured during creation of ImportLog data tables : ")) << errors[1].toStdString();
