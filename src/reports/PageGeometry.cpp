@@ -11,7 +11,7 @@ namespace {
 constexpr double kDpis[] = {96, 120, 144, 72, 150, 300, 600};
 constexpr QPageSize::PageSizeId kPapers[] = {
     QPageSize::A4, QPageSize::Letter, QPageSize::A3,      QPageSize::A5,    QPageSize::Legal,
-    QPageSize::B5, QPageSize::JisB5,  QPageSize::Executive, QPageSize::Tabloid, QPageSize::B4,
+    QPageSize::B5, QPageSize::JisB5,  QPageSize::ExecutiveStandard, QPageSize::Executive, QPageSize::Tabloid, QPageSize::B4,
     QPageSize::JisB4, QPageSize::A6,  QPageSize::Folio};
 constexpr double kTolerance = 0.015;  // relative, on each side
 
