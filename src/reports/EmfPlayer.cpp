@@ -548,6 +548,10 @@ void Playback::bitmapRecord(uint32_t type, ByteView r, EmfPlayStats& stats)
         m_painter->setCompositionMode(QPainter::CompositionMode_Multiply);
     else if (rop == ROP_SRCPAINT)
         m_painter->setCompositionMode(QPainter::CompositionMode_Lighten);
+    // Enlarged pictures keep their pixels sharp, as the writer's printer shows them.
+    const QRectF onTarget = m_logicalToTarget.mapRect(dest);
+    const bool enlarged = onTarget.width() > source.width() * 1.01 || onTarget.height() > source.height() * 1.01;
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, !enlarged);
     m_painter->drawImage(dest, image, source);
     m_painter->setCompositionMode(mode);
 }
