@@ -32,6 +32,14 @@ const Verb kVerbs[] = {
      true},
 };
 
+// Qt's own warnings (a missing runtime folder on the offscreen platform, font fallbacks) are not
+// the tool's business: its errors are one line each.
+void quietQtWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 QString usageList()
 {
     QStringList usages;
@@ -52,6 +60,7 @@ int main(int argc, char** argv)
     if (paints) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietQtWarnings);
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
