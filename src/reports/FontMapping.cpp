@@ -36,10 +36,14 @@ bool installed(const QString& family)
     static QHash<QString, bool> known;
     static QMutex mutex;
     QMutexLocker lock(&mutex);
-    auto it = known.constFind(family);
-    if (it == known.constEnd())
-        it = known.insert(family, QFontDatabase::hasFamily(family));
-    return *it;
+    const auto it = known.constFind(family);
+    if (it != known.constEnd())
+        return *it;
+    if (known.size() > 1000)
+        known.clear();  // names from damaged files must not grow it without end
+    const bool found = QFontDatabase::hasFamily(family);
+    known.insert(family, found);
+    return found;
 }
 
 }  // namespace
