@@ -1,9 +1,12 @@
 #include "reports/XlsxExport.h"
 
 #include <QFile>
+#include <QHash>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <xlsxwriter.h>
 
 #include "reports/ReportError.h"
@@ -12,7 +15,7 @@ namespace orv::reports {
 
 namespace {
 
-constexpr double kColumnTolerance = 6;    // page pixels between left edges that still share a column
+constexpr double kAlignTolerance = 2;     // page pixels between edges that still line up
 constexpr double kPixelsPerCharacter = 7;  // Excel's column width unit at 96 dpi
 
 QString cellText(const QString& s)
@@ -53,25 +56,54 @@ SheetLayout layoutCells(const TextItems& items)
         rowOf[i] = row;
     }
 
-    // Columns: the left edges of all texts, clustered.
-    QList<double> lefts;
-    for (const TextItem& t : items)
-        lefts.append(t.bounds.left());
-    std::sort(lefts.begin(), lefts.end());
-    QList<double> columnStarts;
-    for (const double x : lefts)
-        if (columnStarts.isEmpty() || x - columnStarts.last() > kColumnTolerance)
-            columnStarts.append(x);
-    const auto columnOf = [&](double x) {
-        const auto it = std::upper_bound(columnStarts.begin(), columnStarts.end(), x);
-        return int(std::max<qsizetype>(0, (it - columnStarts.begin()) - 1));
+    // Columns: texts in different rows share a column when their left edges or their right edges
+    // line up (left-aligned labels, right-aligned numbers); the columns are ordered by their
+    // leftmost edge.
+    const int n = int(items.size());
+    QList<int> parent(n);
+    for (int i = 0; i < n; ++i)
+        parent[i] = i;
+    QList<QSet<int>> rowsOf(n);  // per group root: the rows its texts stand in
+    for (int i = 0; i < n; ++i)
+        rowsOf[i].insert(rowOf[i]);
+    const std::function<int(int)> root = [&](int i) { return parent[i] == i ? i : parent[i] = root(parent[i]); };
+    // Two groups never merge when they hold texts of one row: those are different columns.
+    const auto joinAligned = [&](auto edge) {
+        QList<int> byEdge = order;
+        std::sort(byEdge.begin(), byEdge.end(), [&](int a, int b) { return edge(a) < edge(b); });
+        for (int k = 1; k < byEdge.size(); ++k) {
+            const int a = root(byEdge[k - 1]), b = root(byEdge[k]);
+            if (a == b || edge(byEdge[k]) - edge(byEdge[k - 1]) > kAlignTolerance || rowsOf[a].intersects(rowsOf[b]))
+                continue;
+            parent[a] = b;
+            rowsOf[b].unite(rowsOf[a]);
+            rowsOf[a].clear();
+        }
     };
+    joinAligned([&](int i) { return items[i].bounds.left(); });
+    joinAligned([&](int i) { return items[i].bounds.right(); });
+    QMap<int, double> groupLeft;  // group -> leftmost edge
+    for (int i = 0; i < n; ++i) {
+        const int g = root(i);
+        groupLeft[g] = groupLeft.contains(g) ? std::min(groupLeft[g], items[i].bounds.left()) : items[i].bounds.left();
+    }
+    QList<QPair<double, int>> groups;
+    for (auto it = groupLeft.cbegin(); it != groupLeft.cend(); ++it)
+        groups.append({it.value(), it.key()});
+    std::sort(groups.begin(), groups.end());
+    QHash<int, int> columnOfGroup;
+    QList<double> columnStarts;
+    for (const auto& [left, g] : groups) {
+        columnOfGroup.insert(g, int(columnStarts.size()));
+        columnStarts.append(left);
+    }
+    const auto columnOfItem = [&](int i) { return columnOfGroup.value(root(i)); };
 
     QMap<QPair<int, int>, SheetCell> cells;
     QList<double> widest(columnStarts.size(), 0);
     for (int i = 0; i < items.size(); ++i) {
         const TextItem& t = items[i];
-        const int column = columnOf(t.bounds.left());
+        const int column = columnOfItem(i);
         widest[column] = std::max(widest[column], t.bounds.width());
         SheetCell& cell = cells[{rowOf[i], column}];
         cell.row = rowOf[i];
@@ -81,7 +113,7 @@ SheetLayout layoutCells(const TextItems& items)
     }
     layout.cells = cells.values();
     for (int c = 0; c < columnStarts.size(); ++c)
-        layout.columnWidths.append(c + 1 < columnStarts.size() ? columnStarts[c + 1] - columnStarts[c] : widest[c]);
+        layout.columnWidths.append(std::max(c + 1 < columnStarts.size() ? columnStarts[c + 1] - columnStarts[c] : 0.0, widest[c]));
     return layout;
 }
 

@@ -1,6 +1,7 @@
 // A report as an Excel workbook: one worksheet per page ("Page 1", "Page 2", ...), the page's text
 // items placed in cells by position: texts whose lines overlap share a row, texts starting at the
-// same left edge share a column, so the report's tables come out as rows and columns of cells.
+// same left edge or the same right edge (in different rows) share a column, so the report's tables
+// come out as rows and columns of cells.
 #pragma once
 #include <QList>
 #include <QString>

@@ -177,3 +177,35 @@ TEST(ReportExport, FailuresAreTypedAndLeaveNoFile)
         EXPECT_FALSE(QFile::exists(path)) << name.toStdString();
     }
 }
+
+TEST(ReportExport, CellLayoutFollowsAlignedEdges)
+{
+    const auto item = [](double left, double top, double width, const char* text) {
+        TextItem t;
+        t.text = QString::fromLatin1(text);
+        t.bounds = QRectF(left, top, width, 14);
+        t.position = t.bounds.topLeft();
+        return t;
+    };
+    // A title as wide as two columns, a heading row, two rows with right-aligned numbers, and a
+    // text 1 px lower than its neighbour (same row).
+    const TextItems items = {
+        item(10, 0, 190, "Title over two columns"), item(10, 20, 40, "Name"),  item(150, 20, 50, "Value"),
+        item(10, 40, 60, "Alpha"),                   item(170, 40, 30, "1,5"), item(10, 60, 60, "Beta"),
+        item(150, 61, 50, "1234,25"),                item(230, 60, 20, "kg"),
+    };
+    const SheetLayout layout = layoutCells(items);
+    QHash<QString, QPair<int, int>> at;
+    for (const SheetCell& c : layout.cells)
+        at.insert(c.text, {c.row, c.column});
+    ASSERT_EQ(at.size(), items.size());
+    EXPECT_EQ(at.value("1,5").second, at.value("1234,25").second);   // right edges line up
+    EXPECT_EQ(at.value("Value").second, at.value("1234,25").second);
+    EXPECT_NE(at.value("Name").second, at.value("Value").second);    // the title does not join them
+    EXPECT_EQ(at.value("Title over two columns").second, at.value("Name").second);
+    EXPECT_EQ(at.value("Beta").first, at.value("1234,25").first);
+    EXPECT_EQ(at.value("Beta").first, at.value("kg").first);
+    EXPECT_GT(at.value("kg").second, at.value("1234,25").second);
+    EXPECT_EQ(at.value("Title over two columns").first, 0);
+    EXPECT_EQ(at.value("Beta").first, 3);
+}
