@@ -22,7 +22,7 @@ struct Channel {
             ++shift;
         max = m >> shift;
     }
-    int value(uint32_t px) const { return max ? int(((px & mask) >> shift) * 255 / max) : 0; }
+    int value(uint32_t px) const { return max ? int(uint64_t((px & mask) >> shift) * 255 / max) : 0; }
 };
 
 }  // namespace

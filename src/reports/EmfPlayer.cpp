@@ -24,6 +24,7 @@ using namespace emr;
 constexpr int kMaxSavedStates = 1024;
 constexpr double kMaxFontPixels = 4096;  // on the target; larger texts are listed, not drawn
 constexpr double kMaxCoordinate = 1e7;   // on the target
+constexpr qint64 kMaxRegionCoordinate = 1 << 24;  // device pixels
 
 QColor colorRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
@@ -761,7 +762,9 @@ bool Playback::region(ByteView r, qint64 offset, uint32_t size, QPainterPath& ou
     rects.reserve(int(count));
     for (uint32_t i = 0; i < count; ++i) {
         const qint64 o = offset + 32 + 16 * qint64(i);
-        const QRect q(QPoint(r.i32(o), r.i32(o + 4)), QPoint(r.i32(o + 8) - 1, r.i32(o + 12) - 1));
+        // Kept well inside int so that the rectangle's own arithmetic cannot overflow.
+        const auto c = [&](qint64 at) { return int(std::clamp<qint64>(r.i32(at), -kMaxRegionCoordinate, kMaxRegionCoordinate)); };
+        const QRect q(QPoint(c(o), c(o + 4)), QPoint(c(o + 8) - 1, c(o + 12) - 1));
         if (q.isValid())
             rects.append(q);
     }
