@@ -85,7 +85,7 @@ struct DcState {
     Qt::FillRule fillRule = Qt::OddEvenFill;
     QPointF current;
     bool clipOn = false;
-    QPainterPath clip;  // device pixels
+    QRegion clip;  // device pixels, as the metafile's regions are
 };
 
 class Playback {
@@ -153,8 +153,9 @@ private:
                   const QRectF& clipRect);
 
     // --- clipping (device pixels)
-    bool region(ByteView r, qint64 offset, uint32_t size, QPainterPath& out) const;
-    void combineClip(const QPainterPath& path, int mode);
+    bool region(ByteView r, qint64 offset, uint32_t size, QRegion& out) const;
+    QRegion deviceRegion(const QPainterPath& logical) const;
+    void combineClip(const QRegion& area, int mode);
     void applyClip();
 
     QPainter* m_painter;
@@ -749,7 +750,7 @@ void Playback::drawText(const QPointF& refLogical, const QString& text, const QV
 
 // ---------------------------------------------------------------- clipping
 
-bool Playback::region(ByteView r, qint64 offset, uint32_t size, QPainterPath& out) const
+bool Playback::region(ByteView r, qint64 offset, uint32_t size, QRegion& out) const
 {
     // RGNDATAHEADER (32 bytes), then nCount rectangles in device pixels.
     if (size < 32 || !r.has(offset, size))
@@ -757,7 +758,6 @@ bool Playback::region(ByteView r, qint64 offset, uint32_t size, QPainterPath& ou
     const uint32_t count = r.u32(offset + 8);
     if (count > (size - 32) / 16)
         return false;
-    QRegion region;
     QVector<QRect> rects;
     rects.reserve(int(count));
     for (uint32_t i = 0; i < count; ++i) {
@@ -768,27 +768,34 @@ bool Playback::region(ByteView r, qint64 offset, uint32_t size, QPainterPath& ou
         if (q.isValid())
             rects.append(q);
     }
-    region.setRects(rects.constData(), int(rects.size()));
-    out = QPainterPath();
-    out.addRegion(region);
+    out = QRegion();
+    out.setRects(rects.constData(), int(rects.size()));
     return true;
 }
 
-void Playback::combineClip(const QPainterPath& path, int mode)
+QRegion Playback::deviceRegion(const QPainterPath& logical) const
+{
+    const QPolygonF polygon = m_logicalToDevice.map(logical).toFillPolygon();
+    QPolygon points;
+    points.reserve(polygon.size());
+    for (const QPointF& p : polygon)
+        points.append(QPoint(int(std::clamp<double>(std::round(p.x()), -kMaxRegionCoordinate, kMaxRegionCoordinate)),
+                             int(std::clamp<double>(std::round(p.y()), -kMaxRegionCoordinate, kMaxRegionCoordinate))));
+    return QRegion(points, logical.fillRule());
+}
+
+void Playback::combineClip(const QRegion& area, int mode)
 {
     DcState& s = m_state;
     // Without a clip the whole device is visible; the page stands for it.
-    QPainterPath current = s.clip;
-    if (!s.clipOn) {
-        current = QPainterPath();
-        current.addRect(m_deviceToPage.inverted().mapRect(m_pageToTarget.inverted().mapRect(m_target)));
-    }
+    const QRegion current = s.clipOn ? s.clip
+                                     : QRegion(m_deviceToTarget.inverted().mapRect(m_target).toAlignedRect());
     switch (mode) {
-    case RGN_AND: s.clip = current.intersected(path); break;
-    case RGN_OR: s.clip = current.united(path); break;
-    case RGN_XOR: s.clip = current.united(path).subtracted(current.intersected(path)); break;
-    case RGN_DIFF: s.clip = current.subtracted(path); break;
-    case RGN_COPY: s.clip = path; break;
+    case RGN_AND: s.clip = current.intersected(area); break;
+    case RGN_OR: s.clip = current.united(area); break;
+    case RGN_XOR: s.clip = current.xored(area); break;
+    case RGN_DIFF: s.clip = current.subtracted(area); break;
+    case RGN_COPY: s.clip = area; break;
     default: return;
     }
     s.clipOn = true;
@@ -802,8 +809,14 @@ void Playback::applyClip()
     m_painter->setTransform(QTransform());
     m_painter->setClipRect(m_target);
     if (m_state.clipOn) {
-        m_painter->setTransform(m_deviceToTarget);
-        m_painter->setClipPath(m_state.clip, Qt::IntersectClip);
+        // The region's rectangles scaled onto the target.
+        QVector<QRect> rects;
+        rects.reserve(m_state.clip.rectCount());
+        for (const QRect& r : m_state.clip)
+            rects.append(m_deviceToTarget.mapRect(QRectF(r)).toAlignedRect());
+        QRegion onTarget;
+        onTarget.setRects(rects.constData(), int(rects.size()));
+        m_painter->setClipRegion(onTarget, Qt::IntersectClip);
     }
 }
 
@@ -1097,7 +1110,7 @@ void Playback::record(uint32_t type, ByteView r, EmfPlayStats& stats)
     case EMR_SELECTCLIPPATH:
         if (need(12) && sane()) {
             m_inPath = false;
-            combineClip(m_logicalToDevice.map(m_path), int(r.u32(8)));
+            combineClip(deviceRegion(m_path), int(r.u32(8)));
             m_path = QPainterPath();
         }
         break;
@@ -1114,7 +1127,7 @@ void Playback::record(uint32_t type, ByteView r, EmfPlayStats& stats)
         const qint64 at = type == EMR_FILLRGN ? 32 : 28;
         if (!need(at))
             break;
-        QPainterPath area;
+        QRegion area;
         if (!region(r, at, r.u32(24), area)) {
             ++stats.malformed;
             break;
@@ -1133,7 +1146,8 @@ void Playback::record(uint32_t type, ByteView r, EmfPlayStats& stats)
         }
         if (m_painter) {
             m_painter->setTransform(m_deviceToTarget);
-            m_painter->fillPath(area, brush);
+            for (const QRect& rect : area)
+                m_painter->fillRect(rect, brush);
         }
         break;
     }
@@ -1150,12 +1164,12 @@ void Playback::record(uint32_t type, ByteView r, EmfPlayStats& stats)
         if (size == 0) {
             if (mode == RGN_COPY) {
                 s.clipOn = false;
-                s.clip = QPainterPath();
+                s.clip = QRegion();
                 applyClip();
             }
             break;
         }
-        QPainterPath area;
+        QRegion area;
         if (region(r, 16, size, area))
             combineClip(area, int(mode));
         else
@@ -1167,13 +1181,14 @@ void Playback::record(uint32_t type, ByteView r, EmfPlayStats& stats)
         if (need(24) && sane()) {
             QPainterPath area;
             area.addRect(rectl(r, 8));
-            combineClip(m_logicalToDevice.map(area), type == EMR_INTERSECTCLIPRECT ? RGN_AND : RGN_DIFF);
+            combineClip(deviceRegion(area), type == EMR_INTERSECTCLIPRECT ? RGN_AND : RGN_DIFF);
         }
         break;
     case EMR_OFFSETCLIPRGN:
         if (need(16) && s.clipOn) {
             const QPointF d = m_logicalToDevice.map(point(r, 8)) - m_logicalToDevice.map(QPointF(0, 0));
-            s.clip.translate(d);
+            if (std::abs(d.x()) < kMaxRegionCoordinate && std::abs(d.y()) < kMaxRegionCoordinate)
+                s.clip.translate(int(std::round(d.x())), int(std::round(d.y())));
             applyClip();
         }
         break;
