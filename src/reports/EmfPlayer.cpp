@@ -149,8 +149,7 @@ private:
     void bitmapRecord(uint32_t type, ByteView r, EmfPlayStats& stats);
     void patternFill(const QRectF& logical, uint32_t rop);
     void textRecord(ByteView r, bool wide, EmfPlayStats& stats);
-    void drawText(const QPointF& ref, const QString& text, const QVector<double>& dx, uint32_t options,
-                  const QRectF& clipRect);
+    void drawText(const QPointF& ref, const QString& text, const QVector<double>& dx, const QRectF& clipRect);
 
     // --- clipping (device pixels)
     bool region(ByteView r, qint64 offset, uint32_t size, QRegion& out) const;
@@ -595,15 +594,14 @@ void Playback::textRecord(ByteView r, bool wide, EmfPlayStats& stats)
         for (uint32_t i = 0; i < n; ++i)
             dx[int(i)] = r.i32(offDx + qint64(i) * 4 * step);
     }
-    drawText(ref, text, dx, options, (options & ETO_CLIPPED) ? rect : QRectF());
+    drawText(ref, text, dx, (options & ETO_CLIPPED) ? rect : QRectF());
 }
 
 void Playback::drawText(const QPointF& refLogical, const QString& text, const QVector<double>& dx,
-                        uint32_t options, const QRectF& clipRect)
+                        const QRectF& clipRect)
 {
     if (!sane())
         return;
-    (void)options;
     const DcState& s = m_state;
     const FontObject& f = s.font;
     const bool updateCp = s.textAlign & TA_UPDATECP;
