@@ -278,8 +278,16 @@ TEST(EmfPlayer, PagesMatchTheirGoldenImages)
     b.rec(45, {20, 100, 120, 200, 120, 150, 20, 150});                        // arc
     b.brush(4, Qt::darkGreen, 2, 5).select(4);                                // hatched
     b.poly16(86, {{140, 110}, {260, 110}, {200, 190}});                       // polygon
-    b.select(0x80000007).select(0x80000005);
+    b.rec(95, {7, 0, 0, 0, 0, 0x12200, 4, 0, int32_t(EmfBuilder::rgb(Qt::blue)), 0});  // geometric, flat ends, mitre joins
+    b.select(7).select(0x80000005);
     b.poly16(87, {{280, 140}, {300, 190}, {320, 140}, {340, 190}, {360, 140}}); // polyline
+    b.select(0x80000007).select(0x80000002);                                  // grey stock brush
+    QByteArray polys;                                                         // two squares, one polygon record
+    for (int32_t v : {0, 0, 0, 0, 2, 8, 4, 4})
+        EmfBuilder::put(polys, uint32_t(v));
+    for (int16_t v : {160, 210, 200, 210, 200, 250, 160, 250, 210, 260, 240, 260, 240, 290, 210, 290})
+        EmfBuilder::putU16(polys, uint16_t(v));
+    b.raw(91, polys);
     b.font(5, QStringLiteral("Arial"), -16, 700, 900).select(5).rec(18, {1}).rec(24, {int32_t(EmfBuilder::rgb(Qt::darkRed))});
     b.text(QPoint(30, 290), QStringLiteral("Up"));                            // rotated 90 degrees
     b.font(6, QStringLiteral("Courier New"), -14).select(6).rec(24, {0});
