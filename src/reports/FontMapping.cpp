@@ -72,6 +72,7 @@ QRawFont rawFont(const QString& family, int weight, bool italic, double pixelSiz
     static QMutex mutex;
     QMutexLocker lock(&mutex);
     const qint64 size = std::llround(pixelSize * 64);
+    weight = (std::clamp(weight, 100, 900) + 50) / 100 * 100;  // the weights fonts come in
     const QString baseKey = QStringLiteral("%1|%2|%3").arg(family).arg(weight).arg(italic);
     const QString sizedKey = baseKey + QLatin1Char('|') + QString::number(size);
     auto s = sized.constFind(sizedKey);
@@ -81,7 +82,7 @@ QRawFont rawFont(const QString& family, int weight, bool italic, double pixelSiz
     if (b == bases.constEnd()) {
         QFont f(family);
         f.setPixelSize(64);
-        f.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
+        f.setWeight(QFont::Weight(weight));
         f.setItalic(italic);
         f.setStyleStrategy(QFont::NoFontMerging);
         b = bases.insert(baseKey, QRawFont::fromFont(f));
