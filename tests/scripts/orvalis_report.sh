@@ -10,7 +10,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$bin" demo create "$tmp/demo" > /dev/null
 mapfile -t reports < <(find "$tmp/demo" -iname '*.qrp' | sort)
 [ "${#reports[@]}" -gt 10 ] || fail "the demo installation holds only ${#reports[@]} reports"
-! ldd "$bin" | grep -q 'libQt6Widgets' || fail "orvalis links Qt Widgets"
+# Read the listing first: with pipefail, `ldd | grep -q` fails when grep stops reading early.
+libs=$(ldd "$bin")
+! grep -q 'libQt6Widgets' <<<"$libs" || fail "orvalis links Qt Widgets"
 # Every report the simulator writes opens: first line "pages: N", one line per page, the writer.
 two_pages=""
 for r in "${reports[@]}"; do
