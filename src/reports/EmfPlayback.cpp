@@ -179,15 +179,56 @@ bool Playback::region(ByteView r, qint64 offset, uint32_t size, QRegion& out) co
     return true;
 }
 
+QRegion Playback::deviceRegion(const QRectF& logical) const
+{
+    // A rectangle under a transform without rotation stays a rectangle.
+    if (m_logicalToDevice.type() > QTransform::TxScale) {
+        QPainterPath path;
+        path.addRect(logical);
+        return deviceRegion(path);
+    }
+    const QRectF d = m_logicalToDevice.mapRect(logical);
+    const auto c = [](double v) {
+        return int(std::clamp<double>(std::round(v), -kMaxRegionCoordinate, kMaxRegionCoordinate));
+    };
+    return QRegion(QRect(QPoint(c(d.left()), c(d.top())), QPoint(c(d.right()) - 1, c(d.bottom()) - 1)));
+}
+
 QRegion Playback::deviceRegion(const QPainterPath& logical) const
 {
-    const QPolygonF polygon = m_logicalToDevice.map(logical).toFillPolygon();
-    QPolygon points;
-    points.reserve(polygon.size());
-    for (const QPointF& p : polygon)
-        points.append(QPoint(int(std::clamp<double>(std::round(p.x()), -kMaxRegionCoordinate, kMaxRegionCoordinate)),
-                             int(std::clamp<double>(std::round(p.y()), -kMaxRegionCoordinate, kMaxRegionCoordinate))));
-    return QRegion(points, logical.fillRule());
+    // Any other shape is scanned on the page's device pixels, row by row: clipping is per pixel.
+    const QPainterPath device = m_logicalToDevice.map(logical);
+    const QRectF page = m_deviceToTarget.inverted().mapRect(m_target).adjusted(-1, -1, 1, 1);
+    const QRect box = device.controlPointRect().intersected(page).toAlignedRect();
+    if (box.isEmpty())
+        return QRegion();
+    QImage mask(box.size(), QImage::Format_Grayscale8);
+    if (mask.isNull())
+        return QRegion();
+    mask.fill(0);
+    QPainter painter(&mask);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.translate(-box.topLeft());
+    painter.drawPath(device);
+    painter.end();
+    QVector<QRect> rects;
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* row = mask.constScanLine(y);
+        for (int x = 0; x < mask.width();) {
+            if (row[x] < 128) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < mask.width() && row[x] >= 128)
+                ++x;
+            rects.append(QRect(box.left() + start, box.top() + y, x - start, 1));
+        }
+    }
+    QRegion region;
+    region.setRects(rects.constData(), int(rects.size()));
+    return region;
 }
 
 void Playback::combineClip(const QRegion& area, int mode)
@@ -585,9 +626,7 @@ void Playback::record(uint32_t type, ByteView r, EmfPlayStats& stats)
     case EMR_INTERSECTCLIPRECT:
     case EMR_EXCLUDECLIPRECT:
         if (need(24) && sane()) {
-            QPainterPath area;
-            area.addRect(rectl(r, 8));
-            combineClip(deviceRegion(area), type == EMR_INTERSECTCLIPRECT ? RGN_AND : RGN_DIFF);
+            combineClip(deviceRegion(rectl(r, 8)), type == EMR_INTERSECTCLIPRECT ? RGN_AND : RGN_DIFF);
         }
         break;
     case EMR_OFFSETCLIPRGN:

@@ -139,6 +139,7 @@ private:
 
     // --- clipping (device pixels)
     bool region(ByteView r, qint64 offset, uint32_t size, QRegion& out) const;
+    QRegion deviceRegion(const QRectF& logical) const;
     QRegion deviceRegion(const QPainterPath& logical) const;
     void combineClip(const QRegion& area, int mode);
     void applyClip();

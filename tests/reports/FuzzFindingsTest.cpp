@@ -76,3 +76,24 @@ TEST(FuzzFindings, ClipRegionAtTheLimitsOfInt)
     EXPECT_TRUE(stats.complete);
     EXPECT_EQ(image.pixel(50, 50), qRgb(255, 0, 0));
 }
+
+TEST(FuzzFindings, ShearedAndRotatedClipRectangles)
+{
+    // leak-sheared-clip: a clip rectangle under a shearing world transform went through Qt's
+    // polygon regions, which lost memory on it. Such shapes are now scanned per device pixel.
+    EmfBuilder b(QSize(200, 200));
+    b.brush(1, Qt::red).select(1).select(0x80000008);
+    const float c = 0.70710678f;
+    b.xform(35, c, c, -c, c, 100, 0);               // rotate 45 degrees, origin moved to (100, 0)
+    b.rec(30, {0, 0, 100, 100});                    // a diamond with corners (100,0) (170,70) (100,141) (30,70)
+    b.rec(29, {40, 40, 60, 60});                    // less a small diamond in its middle
+    b.xform(36, 0, 0, 0, 0, 0, 0, 1);
+    b.rec(43, {0, 0, 200, 200});
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    playInto(b.finish(), image);
+    EXPECT_EQ(image.pixel(100, 30), qRgb(255, 0, 0));     // inside the diamond
+    EXPECT_EQ(image.pixel(100, 70), qRgb(255, 255, 255)); // the excluded middle
+    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));  // outside
+    EXPECT_EQ(image.pixel(190, 190), qRgb(255, 255, 255));
+}
