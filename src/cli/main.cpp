@@ -1,12 +1,17 @@
 // The `orvalis` command-line tool: `orvalis VERB ARGS...`. Each verb is one function in the table
 // below; it returns the exit code (0 success, 1 failure, 2 wrong arguments) and reports a failure
-// in one line on stderr.
+// in one line on stderr. Verbs that paint (reports) get a QGuiApplication on the offscreen
+// platform unless another is set; the others a QCoreApplication.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "cli/DemoCommands.h"
 #include "cli/ImportCommands.h"
+#include "cli/ReportCommands.h"
 #include "cli/TableCommands.h"
 
 namespace {
@@ -15,6 +20,7 @@ struct Verb {
     const char* name;
     int (*run)(const QStringList& args);
     const char* usage;
+    bool paints = false;
 };
 
 const Verb kVerbs[] = {
@@ -22,7 +28,17 @@ const Verb kVerbs[] = {
     {"demo", orv::cli::runDemoCommand, "demo create DIR | demo package --vessel NAME --out DIR [OPTIONS]"},
     {"import", orv::cli::runImportCommand, "import --vessel NAME [PACKAGE]"},
     {"retention", orv::cli::runRetentionCommand, "retention --vessel NAME"},
+    {"report", orv::cli::runReportCommand, "report info FILE.qrp | report export FILE.qrp OUT.pdf|OUT.xlsx|OUT.png [--page N]",
+     true},
 };
+
+// Qt's own warnings (a missing runtime folder on the offscreen platform, font fallbacks) are not
+// the tool's business: its errors are one line each.
+void quietQtWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
 
 QString usageList()
 {
@@ -36,8 +52,20 @@ QString usageList()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    bool paints = false;
+    for (const Verb& v : kVerbs)
+        if (argc > 1 && std::strcmp(argv[1], v.name) == 0)
+            paints = v.paints;
+    std::unique_ptr<QCoreApplication> app;
+    if (paints) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietQtWarnings);
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    const QStringList args = app->arguments().mid(1);
     if (args.isEmpty()) {
         std::fprintf(stderr, "usage: %s\n", qPrintable(usageList()));
         return 2;
