@@ -25,7 +25,8 @@ int TableGridModel::columnCount(const QModelIndex& parent) const
 
 QVariant TableGridModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
+    // A cell's whole text is also its tooltip, for texts longer than their column.
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() || index.row() >= m_rows.size())
         return {};
     return m_rows.at(index.row()).value(index.column());
 }

@@ -11,6 +11,7 @@ DBGrid::DBGrid(store::Table& table, QList<TableGridModel::Column> columns, QWidg
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -21,6 +22,15 @@ DBGrid::DBGrid(store::Table& table, QList<TableGridModel::Column> columns, QWidg
     connect(m_model, &TableGridModel::currentRowChanged, this, &DBGrid::followCursor);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followCursor(m_model->currentRow()); });
     followCursor(m_model->currentRow());
+}
+
+QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Rows, not cells: Home and End go to the first and the last record.
+    const int rows = m_model->rowCount();
+    if (rows > 0 && (action == MoveHome || action == MoveEnd))
+        return m_model->index(action == MoveHome ? 0 : rows - 1, qMax(currentIndex().column(), 0));
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void DBGrid::followCursor(int row)

@@ -1,5 +1,6 @@
 // A read-only, whole-row grid on a table (`DBGridSelectVessel`, `DBGrid_ConfigVessel`, ...):
-// column titles and a row indicator; the selected row is the table's current record.
+// column titles and a row indicator; the selected row is the table's current record. Tab leaves the
+// grid for the next control; Home and End go to the first and the last row.
 #pragma once
 #include <QTableView>
 
@@ -12,6 +13,9 @@ class DBGrid : public QTableView {
 public:
     DBGrid(store::Table& table, QList<TableGridModel::Column> columns, QWidget* parent = nullptr);
     TableGridModel* gridModel() const { return m_model; }
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void followCursor(int row);

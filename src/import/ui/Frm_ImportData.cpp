@@ -12,6 +12,7 @@
 
 #include "import/PackageImport.h"
 #include "base/Prompts.h"
+#include "base/Finally.h"
 #include "base/ui/ButtonRow.h"
 #include "base/ui/HelpContext.h"
 #include "store/DM_System.h"
@@ -66,8 +67,14 @@ Frm_ImportData::Frm_ImportData(store::DM_System& dm, ImportMonitor& mainWindow, 
     DBTxt_SourceDirName->setObjectName(QStringLiteral("DBTxt_SourceDirName"));
     Cmd_Browse = new QPushButton(QStringLiteral("&Browse"));
     Cmd_Browse->setObjectName(QStringLiteral("Cmd_Browse"));
+    // The chosen package's name under its folder.
+    Lbl_SourceFileName = new QLabel;
+    Lbl_SourceFileName->setObjectName(QStringLiteral("Lbl_SourceFileName"));
+    auto* chosen = new QVBoxLayout;
+    chosen->addWidget(DBTxt_SourceDirName);
+    chosen->addWidget(Lbl_SourceFileName);
     auto* sourceRow = new QHBoxLayout(Grp_SourceDir);
-    sourceRow->addWidget(DBTxt_SourceDirName, 1);
+    sourceRow->addLayout(chosen, 1);
     sourceRow->addWidget(Cmd_Browse);
 
     Grp_Status = new QGroupBox(QStringLiteral("Following files were imported"));
@@ -145,7 +152,11 @@ bool Frm_ImportData::sourceChosen() const
 void Frm_ImportData::showSourceDir()
 {
     const store::Table* t = vesselRecord();
-    DBTxt_SourceDirName->setText(t ? t->asString(fld::SourceDirName) : QString());
+    const QString folder = t ? t->asString(fld::SourceDirName) : QString();
+    const QString file = t ? t->asString(fld::SourceFileName) : QString();
+    DBTxt_SourceDirName->setText(folder);
+    Lbl_SourceFileName->setText(file);
+    Lbl_SourceFileName->setToolTip(file.isEmpty() ? QString() : includeTrailingSlash(folder) + file);
 }
 
 void Frm_ImportData::FormCreate()
@@ -163,6 +174,7 @@ void Frm_ImportData::Cmd_BrowseClick()
     if (path.isEmpty())
         return;  // cancelled: the stored choice stays as it was
     storePackageChoice(m_dm, path);
+    showSourceDir();
     Cmd_StartImport->setEnabled(sourceChosen());
 }
 
@@ -192,9 +204,13 @@ void Frm_ImportData::Cmd_StartImportClick()
         bool keepDisabled = false;
         ~BrowseGuard() { button->setEnabled(!keepDisabled); }
     } browse{Cmd_Browse};
+    // The bar ends with the outcome: full when the package was unzipped, empty otherwise.
+    bool extracted = false;
+    const Finally bar([this, &extracted] { ProgressBar_Import->setValue(extracted ? 100 : 0); });
     const PackageImport r = manualImportPackage(m_dm, package, monitor, [this](int disk, QString&) {
         return XceedZip_ImportInsertDisk(disk);
     });
+    extracted = r.extracted;
     if (!r.extracted)
         return;
     browse.keepDisabled = true;

@@ -37,6 +37,7 @@ public:
 
     QGroupBox* Grp_SourceDir;
     QLabel* DBTxt_SourceDirName;
+    QLabel* Lbl_SourceFileName;  // the chosen package, under its folder
     QPushButton* Cmd_Browse;
     QGroupBox* Grp_Status;
     QLabel* Lbl_Reports;

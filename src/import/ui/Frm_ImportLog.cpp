@@ -25,7 +25,7 @@ Frm_ImportLog::Frm_ImportLog(store::DM_System& dm, QWidget* parent) : QDialog(pa
     DBGrid_ImportLog = new DBGrid(dm.Tab_ImportLog(), {{fld::Date, fld::Date}, {fld::Status, fld::Status}});
     DBGrid_ImportLog->setObjectName(QStringLiteral("DBGrid_ImportLog"));
     DBGrid_ImportLog->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGrid_ImportLog->horizontalHeader()->setStretchLastSection(false);
+    DBGrid_ImportLog->horizontalHeader()->setStretchLastSection(true);  // the status takes the rest
     DBGrid_ImportLog->setColumnWidth(0, 117);
     DBGrid_ImportLog->setColumnWidth(1, 265);
     auto* buttons = new ButtonRow;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -132,10 +133,14 @@ TEST_F(FrmImportDataTest, FailedUnzipKeepsBrowseAndLogsNothing)
     const sim::WrittenPackage p = package(sim::PackageDamage::TruncatedZip);
     storePackageChoice(dm, p.path);
     auto dialog = open();
+    // The chosen package shows under its folder.
+    EXPECT_EQ(dialog->Lbl_SourceFileName->text(), QFileInfo(p.path).fileName());
+    EXPECT_EQ(dialog->Lbl_SourceFileName->toolTip(), p.path);
     prompts.queueConfirm(true);
     dialog->Cmd_StartImportClick();
     EXPECT_EQ(prompts.texts(PromptKind::Message), QStringList{zipResultText(ZipResult::ArchiveDamaged, p.path)});
     EXPECT_EQ(dialog->Lbl_Status->text(), "Unzip operation FAILED.");
+    EXPECT_EQ(dialog->ProgressBar_Import->value(), 0);  // the bar ends with the outcome
     EXPECT_FALSE(dialog->Cmd_StartImport->isEnabled());
     EXPECT_TRUE(dialog->Cmd_Browse->isEnabled());
     EXPECT_TRUE(dialog->Lbl_NumberOfReports->text().isEmpty());
@@ -143,9 +148,14 @@ TEST_F(FrmImportDataTest, FailedUnzipKeepsBrowseAndLogsNothing)
     EXPECT_TRUE(logTexts().isEmpty());
     EXPECT_EQ(main.refreshes, 0);
     // Browse makes Start Import available again.
-    prompts.queueFile(package().path);
+    const sim::WrittenPackage good = package();
+    prompts.queueFile(good.path);
     dialog->Cmd_BrowseClick();
     EXPECT_TRUE(dialog->Cmd_StartImport->isEnabled());
+    EXPECT_EQ(dialog->Lbl_SourceFileName->text(), QFileInfo(good.path).fileName());
+    prompts.queueConfirm(true);
+    dialog->Cmd_StartImportClick();
+    EXPECT_EQ(dialog->ProgressBar_Import->value(), 100);
 }
 
 TEST_F(FrmImportDataTest, DiskPrompt)
@@ -184,7 +194,13 @@ TEST_F(FrmImportDataTest, ImportLogDialogShowsAndClearsTheVesselsRecords)
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Status");
     EXPECT_EQ(model->index(1, 1).data().toString(), "second");
     EXPECT_EQ(dialog.DBGrid_ImportLog->columnWidth(0), 117);
-    EXPECT_EQ(dialog.DBGrid_ImportLog->columnWidth(1), 265);
+    // The status column takes the rest of the width, and a long status shows whole as a tooltip.
+    dialog.resize(700, 400);
+    dialog.show();
+    QHeaderView* header = dialog.DBGrid_ImportLog->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1), header->viewport()->width());
+    EXPECT_GE(dialog.DBGrid_ImportLog->columnWidth(1), 265);
+    EXPECT_EQ(model->index(1, 1).data(Qt::ToolTipRole).toString(), "second");
 
     prompts.queueConfirm(false);
     dialog.Cmd_ClearClick();

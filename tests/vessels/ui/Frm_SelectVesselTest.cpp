@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "QtPrinters.h"
@@ -66,6 +68,28 @@ TEST_F(FrmSelectVesselTest, GridRowAndTableCursorFollowEachOther)
     EXPECT_EQ(dm.Tab_Vessels().asString(fld::VesselName), "Zulu");
     ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Mike"}));
     EXPECT_EQ(grid->currentIndex().row(), 1);
+}
+
+// The keyboard as in any dialog: End and Home go to the last and the first vessel, Tab leaves the
+// grid for the buttons.
+TEST_F(FrmSelectVesselTest, EndHomeAndTabMoveAsInAnyDialog)
+{
+    dialog = std::make_unique<Frm_SelectVessel>(dm, window);
+    dialog->show();
+    QTableView* grid = dialog->DBGridSelectVessel;
+    grid->setFocus();
+    auto press = [](QWidget* w, Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    };
+    press(grid, Qt::Key_End);
+    EXPECT_EQ(dm.Tab_Vessels().asString(fld::VesselName), "Zulu");
+    press(grid, Qt::Key_Home);
+    EXPECT_EQ(dm.Tab_Vessels().asString(fld::VesselName), "Alpha");
+    EXPECT_FALSE(grid->tabKeyNavigation());
+    press(grid, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
 }
 
 TEST_F(FrmSelectVesselTest, CancelSwitchesNothingButTheCursorStaysMoved)
