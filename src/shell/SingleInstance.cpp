@@ -1,6 +1,9 @@
 #include "shell/SingleInstance.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QStandardPaths>
 
@@ -22,6 +25,32 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::tryAcquire() { return m_lock->isLocked() || m_lock->tryLock(0); }
 
-void SingleInstance::release() { m_lock->unlock(); }
+void SingleInstance::release()
+{
+    m_watcher.reset();
+    m_lock->unlock();
+}
+
+void SingleInstance::requestRaise() const
+{
+    QFile request(raisePath());
+    if (request.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        request.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+}
+
+void SingleInstance::watchRaiseRequests(std::function<void()> onRequest)
+{
+    // The file exists before it is watched; a start that replaces it is seen as well.
+    QFile request(raisePath());
+    if (!request.exists() && request.open(QIODevice::WriteOnly))
+        request.close();
+    m_watcher = std::make_unique<QFileSystemWatcher>(QStringList{raisePath()});
+    QObject::connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, m_watcher.get(),
+                     [this, onRequest = std::move(onRequest)](const QString& path) {
+                         if (!m_watcher->files().contains(path) && QFile::exists(path))
+                             m_watcher->addPath(path);
+                         onRequest();
+                     });
+}
 
 }  // namespace orv

@@ -7,6 +7,9 @@
 #include "base/FileFilter.h"
 #include "shell/SingleInstance.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 using namespace orv;
 
 TEST(Colour, StoredLayoutIsBlueGreenRed)
@@ -45,4 +48,27 @@ TEST(SingleInstance, SecondGuardIsRefusedUntilTheFirstIsReleased)
     EXPECT_FALSE(second.tryAcquire());
     first.release();
     EXPECT_TRUE(second.tryAcquire());
+}
+
+// A second start asks the running program to come to the front, once per start.
+TEST(SingleInstance, ASecondStartAsksTheRunningProgramToComeToTheFront)
+{
+    QTemporaryDir dir;
+    SingleInstance running(kSingleInstanceName, dir.path());
+    ASSERT_TRUE(running.tryAcquire());
+    int requests = 0;
+    running.watchRaiseRequests([&requests] { ++requests; });
+    auto waitFor = [&requests](int n) {
+        QElapsedTimer timer;
+        timer.start();
+        while (requests < n && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    for (int start = 1; start <= 2; ++start) {
+        SingleInstance second(kSingleInstanceName, dir.path());
+        ASSERT_FALSE(second.tryAcquire());
+        second.requestRaise();
+        waitFor(start);
+        EXPECT_EQ(requests, start);
+    }
 }

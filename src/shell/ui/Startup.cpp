@@ -27,8 +27,10 @@ int runOfficeProgram(OrvApplication& app, const std::function<void()>& started)
     app.setApplicationName(kSingleInstanceName);
     // 2. A second start ends silently.
     SingleInstance instance;
-    if (!instance.tryAcquire())
+    if (!instance.tryAcquire()) {
+        instance.requestRaise();  // the running program comes to the front
         return 0;
+    }
     QtPrompts prompts;
     Prompts::setInstance(&prompts);
     if (started)
@@ -48,6 +50,12 @@ int runOfficeProgram(OrvApplication& app, const std::function<void()>& started)
         Frm_Main main(dm);
         // 4.
         main.show();
+        instance.watchRaiseRequests([&main] {
+            if (main.isMinimized())
+                main.showNormal();
+            main.raise();
+            main.activateWindow();
+        });
         QCoreApplication::processEvents();
         // 5.
         runHandled([&] { main.Action_SelectVesselExecute(); });
