@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -141,7 +142,11 @@ Frm_Main::Frm_Main(store::DM_System& dm, QWidget* parent) : QMainWindow(parent),
     setWindowTitle(QStringLiteral("Orvalis   -   Office Version"));
     setWindowIcon(images::applicationIcon());
     HelpContext::set(this, help::MainWindow);
-    resize(1270, 974);
+    // The restored size, within the screen's free area and room for the window frame.
+    QSize restored(1270, 974);
+    if (const QScreen* s = screen())
+        restored = restored.boundedTo(s->availableGeometry().size() - QSize(16, 48));
+    resize(restored);
 
     ActionList1 = new MainActions(this);
     connectActions();
@@ -470,7 +475,8 @@ void Frm_Main::FormClose()
 
 bool Frm_Main::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    // The availability groups follow the window's height at once, and on activation.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Resize)
         FormActivate();
     return QMainWindow::event(event);
 }

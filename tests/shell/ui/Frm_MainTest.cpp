@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QScreen>
+
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
@@ -310,4 +313,18 @@ TEST_F(FrmMainTest, AvailabilityGroupsNeedMoreThan800Pixels)
         EXPECT_EQ(main->Grp_LT->isHidden(), h <= 800) << h;
         EXPECT_EQ(main->Grp_ST->isHidden(), h <= 800) << h;
     }
+    // A change of size shows or hides them at once, without waiting for the next activation.
+    for (int h : {700, 974}) {
+        main->resize(1270, h);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main->Grp_LT->isHidden(), h <= 800) << h;
+    }
+}
+
+// Restored from maximised, the window fits the screen it is on.
+TEST_F(FrmMainTest, TheRestoredWindowFitsTheScreen)
+{
+    const QRect available = main->screen()->availableGeometry();
+    EXPECT_LE(main->width(), available.width());
+    EXPECT_LE(main->height(), available.height());
 }
