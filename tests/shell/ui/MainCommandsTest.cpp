@@ -241,8 +241,16 @@ TEST_F(MainCommandsTest, AboutBoxPrinterSelectionAndExit)
         auto* box = qobject_cast<Frm_AboutBox*>(w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), "About");
-        EXPECT_EQ(box->size(), QSize(297, 227));
+        // Laid out: at least its classic size, not resizable, every text inside the panel.
+        EXPECT_GE(box->width(), 297);
+        EXPECT_GE(box->height(), 227);
         EXPECT_EQ(box->minimumSize(), box->maximumSize());
+        for (QLabel* text : {box->ProductName, box->Version, box->Comments}) {
+            const QRect inPanel(text->mapTo(box->Panel1, QPoint(0, 0)), text->size());
+            EXPECT_TRUE(box->Panel1->contentsRect().adjusted(2, 2, -2, -2).contains(inPanel))
+                << text->objectName().toStdString();
+            EXPECT_GE(text->width(), text->minimumSizeHint().width()) << text->objectName().toStdString();
+        }
         EXPECT_EQ(box->ProductName->text(), "Orvalis");
         EXPECT_TRUE(box->ProductName->font().bold());
         EXPECT_TRUE(box->ProductName->font().underline());
