@@ -27,7 +27,10 @@ bool SingleInstance::tryAcquire() { return m_lock->isLocked() || m_lock->tryLock
 
 void SingleInstance::release()
 {
-    m_watcher.reset();
+    if (m_watcher) {
+        m_watcher.reset();
+        QFile::remove(raisePath());
+    }
     m_lock->unlock();
 }
 

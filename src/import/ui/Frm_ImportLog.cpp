@@ -39,7 +39,7 @@ Frm_ImportLog::Frm_ImportLog(store::DM_System& dm, QWidget* parent) : QDialog(pa
     auto* column = new QVBoxLayout(this);
     column->addWidget(DBGrid_ImportLog, 1);
     column->addLayout(buttons);
-    resize(440, 320);
+    resize(600, 360);  // room for the status texts beside the date column
 
     connect(Cmd_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Cmd_Clear, &QPushButton::clicked, this, &Frm_ImportLog::Cmd_ClearClick);
