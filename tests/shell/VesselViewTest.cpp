@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "InstallationTest.h"
 #include "QtPrinters.h"
 #include "ScriptedPrompts.h"
 #include "TestInstallation.h"
@@ -29,12 +30,12 @@ void expectTrend(const TrendAvailability& a, const TrendAvailability& e)
     EXPECT_EQ(a.panelCaption, e.panelCaption);
 }
 
-class VesselViewTest : public ::testing::Test {
+class VesselViewTest : public orv::test::InstallationTest {
 protected:
     void SetUp() override
     {
         FormatSettings::setCurrent(FormatSettings::english());
-        dm.DM_SystemCreate();
+        InstallationTest::SetUp();
         folder = inst.addVessel(dm, "Nordic Star");
         useVessel("Nordic Star", folder);
     }
@@ -46,9 +47,6 @@ protected:
         dm.state().CurrentVesselName = name;
     }
 
-    TestInstallation inst;
-    ScriptedPrompts prompts{true};
-    DM_System dm{inst.programDir()};
     QString folder;
 };
 

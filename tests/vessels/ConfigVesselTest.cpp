@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "InstallationTest.h"
 #include "QtPrinters.h"
 #include "RecordingVesselWindow.h"
 #include "ScriptedPrompts.h"
@@ -25,18 +26,17 @@ namespace {
 
 const QString kThirty = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
 
-class ConfigVesselTest : public ::testing::Test {
+class ConfigVesselTest : public orv::test::InstallationTest {
 protected:
     void SetUp() override
     {
-        dm.DM_SystemCreate();
+        InstallationTest::SetUp();
         vessels = inst.vesselsDir();
         ASSERT_EQ(vesselsFolder(dm), vessels);
     }
     void TearDown() override
     {
-        EXPECT_EQ(prompts.pendingExpectations(), 0);
-        EXPECT_EQ(prompts.unusedAnswers(), 0);
+        expectPromptsSettled();
         QDir::setCurrent(m_cwd);
     }
 
@@ -91,9 +91,6 @@ protected:
     }
 
     QString m_cwd = QDir::currentPath();
-    TestInstallation inst;
-    ScriptedPrompts prompts{true};
-    DM_System dm{inst.programDir()};
     RecordingVesselWindow window;
     ConfigVessel commands{dm, window};
     QString vessels;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "InstallationTest.h"
 #include "QtPrinters.h"
 #include "RecordingVesselWindow.h"
 #include "ScriptedPrompts.h"
@@ -18,14 +19,10 @@ using orv::test::TestInstallation;
 
 namespace {
 
-class SelectVesselTest : public ::testing::Test {
+class SelectVesselTest : public orv::test::InstallationTest {
 protected:
-    void SetUp() override { dm.DM_SystemCreate(); }
     void select(const QString& name) { ASSERT_TRUE(dm.Tab_Vessels().FindKey({name})); }
 
-    TestInstallation inst;
-    ScriptedPrompts prompts{true};
-    DM_System dm{inst.programDir()};
     RecordingVesselWindow window;
 };
 

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <memory>
 
+#include "InstallationTest.h"
 #include "ModalHandler.h"
 #include "QtPrinters.h"
 #include "ScriptedPrompts.h"
@@ -52,13 +53,13 @@ QStringList tabs(QTabBar* bar)
 
 bool isRed(QLabel* label) { return label->palette().color(QPalette::WindowText) == QColor(Qt::red); }
 
-class FrmMainTest : public ::testing::Test {
+class FrmMainTest : public orv::test::InstallationTest {
 protected:
     void SetUp() override
     {
         FormatSettings::setCurrent(FormatSettings::english());
         TestInstallation::touch(inst.programDir() + "ORV_Office.CHM");
-        dm.DM_SystemCreate();
+        InstallationTest::SetUp();
         main = std::make_unique<Frm_Main>(dm);
     }
 
@@ -92,9 +93,6 @@ protected:
         handler.rethrow();
     }
 
-    TestInstallation inst;
-    ScriptedPrompts prompts{true};
-    DM_System dm{inst.programDir()};
     std::unique_ptr<Frm_Main> main;
 };
 

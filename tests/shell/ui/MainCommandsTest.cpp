@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <memory>
 
+#include "InstallationTest.h"
 #include "ModalHandler.h"
 #include "QtPrinters.h"
 #include "ScriptedPrompts.h"
@@ -68,20 +69,19 @@ void pressF1(QWidget* widget)
     QApplication::sendEvent(widget, &press);
 }
 
-class MainCommandsTest : public ::testing::Test {
+class MainCommandsTest : public orv::test::InstallationTest {
 protected:
     void SetUp() override
     {
         FormatSettings::setCurrent(FormatSettings::english());
         ASSERT_TRUE(QFile::exists(builtHelpFile())) << qPrintable(builtHelpFile()) << " was not built";
         ASSERT_TRUE(QFile::copy(builtHelpFile(), inst.programDir() + "ORV_Office.CHM"));
-        dm.DM_SystemCreate();
+        InstallationTest::SetUp();
         main = std::make_unique<Frm_Main>(dm);
     }
     void TearDown() override
     {
-        EXPECT_EQ(prompts.pendingExpectations(), 0);
-        EXPECT_EQ(prompts.unusedAnswers(), 0);
+        expectPromptsSettled();
         HelpRouting::uninstall();
         if (HelpWindow* w = HelpRouting::window())
             w->hide();
@@ -110,9 +110,6 @@ protected:
     QList<QMenu*> popups() { return {main->MnuPop_LTPlot, main->MnuPop_STPlot}; }
 
     QString m_cwd = QDir::currentPath();
-    TestInstallation inst;
-    ScriptedPrompts prompts{true};
-    DM_System dm{inst.programDir()};
     std::unique_ptr<Frm_Main> main;
 };
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QPushButton>
 
+#include "InstallationTest.h"
 #include "QtPrinters.h"
 #include "RecordingVesselWindow.h"
 #include "ScriptedPrompts.h"
@@ -22,13 +23,11 @@ using orv::test::TestInstallation;
 
 namespace {
 
-class FrmConfigVesselTest : public ::testing::Test {
+class FrmConfigVesselTest : public orv::test::InstallationTest {
 protected:
-    void SetUp() override { dm.DM_SystemCreate(); }
     void TearDown() override
     {
-        EXPECT_EQ(prompts.pendingExpectations(), 0);
-        EXPECT_EQ(prompts.unusedAnswers(), 0);
+        expectPromptsSettled();
     }
     void open()
     {
@@ -49,9 +48,6 @@ protected:
         return dialog->Cmd_Delete->isEnabled();
     }
 
-    TestInstallation inst;
-    ScriptedPrompts prompts{true};
-    DM_System dm{inst.programDir()};
     RecordingVesselWindow window;
     std::unique_ptr<Frm_ConfigVessel> dialog;
 };

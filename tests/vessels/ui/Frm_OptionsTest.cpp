@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "InstallationTest.h"
 #include "ScriptedPrompts.h"
 #include "TestInstallation.h"
 #include "base/ui/DBNumberField.h"
@@ -22,11 +23,11 @@ namespace fld = orv::store::fld;
 
 namespace {
 
-class FrmOptionsTest : public ::testing::Test {
+class FrmOptionsTest : public orv::test::InstallationTest {
 protected:
     void SetUp() override
     {
-        dm.DM_SystemCreate();
+        InstallationTest::SetUp();
         dir = inst.addVessel(dm, "Alpha") + "/";
         dm.state().CurrentVesselName = "Alpha";
         dm.state().VesselDatabaseDir = dir;
@@ -46,9 +47,6 @@ protected:
             edit->insert(QString(c));  // each keystroke goes through the field's validation
     }
 
-    test::TestInstallation inst;
-    test::ScriptedPrompts prompts{true};
-    store::DM_System dm{inst.programDir()};
     QString dir;
 };
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "InstallationTest.h"
 #include "QtPrinters.h"
 #include "RecordingVesselWindow.h"
 #include "ScriptedPrompts.h"
@@ -21,20 +22,17 @@ using orv::test::TestInstallation;
 
 namespace {
 
-class FrmSelectVesselTest : public ::testing::Test {
+class FrmSelectVesselTest : public orv::test::InstallationTest {
 protected:
     void SetUp() override
     {
-        dm.DM_SystemCreate();
+        InstallationTest::SetUp();
         for (const char* name : {"Zulu", "Alpha", "Mike"})
             inst.addVessel(dm, name);
         ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Alpha"}));
     }
     QString gridText(int row) { return dialog->DBGridSelectVessel->model()->index(row, 0).data().toString(); }
 
-    TestInstallation inst;
-    ScriptedPrompts prompts{true};
-    DM_System dm{inst.programDir()};
     RecordingVesselWindow window;
     std::unique_ptr<Frm_SelectVessel> dialog;
 };
