@@ -1,6 +1,7 @@
 #include "store/FileNames.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 
 namespace orv {
@@ -51,9 +52,23 @@ bool fileExistsNoCase(const QString& path)
 
 QStringList listFilesNoCase(const QString& dir, const QString& mask)
 {
-    // Name filters of QDir match without regard to case unless QDir::CaseSensitive is given.
+    // Only "*" and "?" are wildcards: every other character, "[" and "]" of a vessel's name too,
+    // stands for itself (QDir's name filters would read brackets as a character set).
+    QString pattern;
+    for (const QChar c : mask) {
+        if (c == QLatin1Char('*'))
+            pattern += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            pattern += QLatin1Char('.');
+        else
+            pattern += QRegularExpression::escape(QString(c));
+    }
+    const QRegularExpression matcher(QRegularExpression::anchoredPattern(pattern),
+                                     QRegularExpression::CaseInsensitiveOption);
     QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
-    return d.entryList(QStringList{mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList names = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    names.removeIf([&matcher](const QString& name) { return !matcher.match(name).hasMatch(); });
+    return names;
 }
 
 QString StripFileNameChars(const QString& text, bool keepBlanks)

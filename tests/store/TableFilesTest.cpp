@@ -224,4 +224,22 @@ TEST(FileNames, LookupsIgnoreCase)
     EXPECT_EQ(listFilesNoCase(dir, QStringLiteral("ORV*.zip")), QStringList({QStringLiteral("ORV_Pkg.ZIP")}));
 }
 
+// A package mask holds the vessel's name: only "*" and "?" are wildcards, brackets and dots are
+// themselves ("Star [2]" must find "ORVStar[2]_1.zip" and nothing like "ORVStar2_1.zip").
+TEST(FileNames, MasksTakeEveryCharacterButStarAndQuestionMarkLiterally)
+{
+    TempInstallation inst;
+    const QString dir = inst.vesselDir();
+    for (const char* f : {"ORVStar[2]_1.zip", "ORVStar2_1.zip", "ORVStar[2]_2.ZIP", "ORVA.B_1.zip", "ORVAxB_1.zip"})
+        TempInstallation::writeFile(dir + QLatin1String(f), "x");
+    const QList<QPair<QString, QStringList>> cases = {
+        {"*Star[2]*.ZIP", {"ORVStar[2]_1.zip", "ORVStar[2]_2.ZIP"}},
+        {"*A.B*.ZIP", {"ORVA.B_1.zip"}},
+        {"ORVStar?_1.zip", {"ORVStar2_1.zip"}},
+        {"*[*", {"ORVStar[2]_1.zip", "ORVStar[2]_2.ZIP"}},
+    };
+    for (const auto& [mask, names] : cases)
+        EXPECT_EQ(listFilesNoCase(dir, mask), names) << mask.toStdString();
+}
+
 }  // namespace
