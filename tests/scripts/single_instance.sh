@@ -4,18 +4,7 @@
 # as `make run` has it do without a display). A second start that did not see the first would wait
 # for its user until its timeout.
 set -euo pipefail
-bin=${ORV_BIN_DIR:?}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/runtime" "$work/db/Vessels" "$work/temp"
-chmod 700 "$work/runtime"
-cat > "$work/engine.cfg" <<CFG
-[ORV Office Program]
-PATH=$work/db/
-[ORV Office Vessel]
-PATH=$work/db/Vessels/
-CFG
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" TEMP="$work/temp" ORV_ENGINE_CONFIG="$work/engine.cfg"
+. "$(dirname "$0")/lib/program.sh"
 
 ORV_SCREENSHOT="$work/first.png" ORV_SCREENSHOT_DELAY_MS=10000 timeout 60 "$bin/ORV_Office_shot" &
 first=$!

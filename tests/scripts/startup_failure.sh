@@ -4,12 +4,7 @@
 # error box and the program goes on to its main window. Never a hang. The demo runner closes the
 # boxes it finds (its screenshot shows them) and ends the program.
 set -euo pipefail
-bin=${ORV_BIN_DIR:?}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/runtime" "$work/temp" "$work/db/Vessels"
-chmod 700 "$work/runtime"
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" TEMP="$work/temp" ORV_ENGINE_CONFIG="$work/engine.cfg"
+. "$(dirname "$0")/lib/program.sh"
 
 start() {  # runs the program; its exit code in $code
   set +e
@@ -26,12 +21,7 @@ CFG
 start "unknown alias"
 [ "$code" -eq 1 ] || { echo "FAIL: unknown alias: exit code $code, expected 1"; cat "$work/err"; exit 1; }
 
-cat > "$work/engine.cfg" <<CFG
-[ORV Office Program]
-PATH=$work/db/
-[ORV Office Vessel]
-PATH=$work/db/Vessels/
-CFG
+write_engine_config
 printf 'this is not a table' > "$work/db/ORVOfficeConfigTab_Units.DB"
 rm -f "$work/shot.png"
 start "damaged table"
