@@ -7,6 +7,7 @@
 
 #include "cli/DemoCommands.h"
 #include "cli/ImportCommands.h"
+#include "cli/PlotCommands.h"
 #include "cli/TableCommands.h"
 
 namespace {
@@ -22,6 +23,7 @@ const Verb kVerbs[] = {
     {"demo", orv::cli::runDemoCommand, "demo create DIR | demo package --vessel NAME --out DIR [OPTIONS]"},
     {"import", orv::cli::runImportCommand, "import --vessel NAME [PACKAGE]"},
     {"retention", orv::cli::runRetentionCommand, "retention --vessel NAME"},
+    {"plot", orv::cli::runPlotCommand, "plot lt|lh --vessel NAME --out FILE.png|FILE.pdf [--size WxH]"},
 };
 
 QString usageList()
