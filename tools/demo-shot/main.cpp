@@ -1,9 +1,13 @@
 // The program as `make run` starts it without a display, and as the start-up tests start it: the
 // office program whose whole screen is saved into the PNG file named by ORV_SCREENSHOT after
 // ORV_SCREENSHOT_DELAY_MS milliseconds (default 4000), after which it ends; half-way, an open vessel
-// selection is answered with its first vessel, so that the shot shows a vessel's data.
+// selection is answered with its first vessel, so that the shot shows a vessel's data. Once the
+// selection and its import are over, the long trend setup is opened and Plot pressed with the
+// vessel's stored settings, so that the shot shows its long trend plot (the shot waits for it).
 #include <QAbstractButton>
+#include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -35,6 +39,49 @@ void keepClosingModals()
     timer->start(50);
 }
 
+bool g_plotPending = false;  // the long trend plot is started or still to start
+
+QWidget* topLevelNamed(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name))
+            return w;
+    return nullptr;
+}
+
+// After the vessel selection and its import: "View Setup of Long Trend", then Plot.
+void plotStoredLongTrend()
+{
+    auto* timer = new QTimer(qApp);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    g_plotPending = true;
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, clock] {
+        QWidget* main = topLevelNamed("Frm_Main");
+        auto* setup = main ? main->findChild<QAction*>(QStringLiteral("Action_SetupLT")) : nullptr;
+        QWidget* importing = main ? main->findChild<QWidget*>(QStringLiteral("ProgressBar_Import")) : nullptr;
+        const bool busy = QApplication::activeModalWidget() || topLevelNamed("Frm_SelectVessel")
+                       || (importing && importing->isVisible());
+        if (clock->elapsed() > 60000 || (setup && !setup->isEnabled() && !busy)) {
+            timer->stop();
+            g_plotPending = false;  // no long trend to plot
+            return;
+        }
+        if (busy || !setup)
+            return;
+        timer->stop();
+        QTimer::singleShot(50, qApp, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == QLatin1String("Frm_SetupLongTrend"))
+                if (auto* plot = modal->findChild<QAbstractButton*>(QStringLiteral("Cmd_Plot")))
+                    plot->click();
+            g_plotPending = false;
+        });
+        setup->trigger();
+    });
+    timer->start(100);
+}
+
 void armScreenshot()
 {
     const QString path = qEnvironmentVariable("ORV_SCREENSHOT");
@@ -52,11 +99,24 @@ void armScreenshot()
             if (auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("Cmd_Ok")))
                 ok->click();
     });
-    QTimer::singleShot(delay, qApp, [path] {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            screen->grabWindow(0).save(path, "PNG");
-        closeModalsAndQuit();
-        keepClosingModals();
+    QTimer::singleShot(delay / 2 + 100, qApp, plotStoredLongTrend);
+    // The shot waits for the plot (at most 60 seconds more).
+    auto* shot = new QTimer(qApp);
+    auto* waited = new QElapsedTimer;
+    QObject::connect(shot, &QTimer::timeout, qApp, [shot, waited, path] {
+        if (g_plotPending && waited->elapsed() < 60000)
+            return;
+        shot->stop();
+        QTimer::singleShot(g_plotPending ? 0 : 300, qApp, [path] {
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                screen->grabWindow(0).save(path, "PNG");
+            closeModalsAndQuit();
+            keepClosingModals();
+        });
+    });
+    QTimer::singleShot(delay, qApp, [shot, waited] {
+        waited->start();
+        shot->start(100);
     });
 }
 
