@@ -20,6 +20,7 @@
 #include <QTimeEdit>
 
 #include "../TrendFixture.h"
+#include "RecordingTrendWindow.h"
 #include "base/Colour.h"
 #include "base/ui/DBNumberField.h"
 #include "base/ui/HelpContext.h"
@@ -33,28 +34,10 @@
 using namespace orv;
 using namespace orv::trends;
 using orv::test::PromptKind;
+using orv::test::RecordingTrendWindow;
 using orv::test::SlotSetting;
 
 namespace {
-
-// The main window as the trend unit sees it.
-class RecordingTrendWindow : public TrendWindow {
-public:
-    TrendChart& trendChart(PlotKind kind) override { return kind == PlotKind::LongTrend ? lt : lh; }
-    void setTrendPanelVisible(PlotKind kind, bool visible) override
-    {
-        (kind == PlotKind::LongTrend ? ltVisible : lhVisible) = visible;
-    }
-    void HidePreview() override { previewVisible = false; }
-    void enableSnapshotPrint(PlotKind plotted) override { printEnabled = plotted; }
-    QPrinter& currentPrinter() override { return printer; }
-    QWidget* trendDialogParent() override { return nullptr; }
-
-    TrendChart lt, lh;
-    bool ltVisible = false, lhVisible = false, previewVisible = true;
-    std::optional<PlotKind> printEnabled;
-    QPrinter printer;
-};
 
 void sendMouse(QListWidget* list, int row, QEvent::Type type)
 {
