@@ -4,6 +4,7 @@
 // selection is answered with its first vessel, so that the shot shows a vessel's data. Once the
 // selection and its import are over, the long trend setup is opened and Plot pressed with the
 // vessel's stored settings, so that the shot shows its long trend plot (the shot waits for it).
+// ORV_SCREENSHOT_PLOT=lh plots the short trend instead, =none plots nothing.
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
@@ -49,16 +50,22 @@ QWidget* topLevelNamed(const char* name)
     return nullptr;
 }
 
-// After the vessel selection and its import: "View Setup of Long Trend", then Plot.
-void plotStoredLongTrend()
+// After the vessel selection and its import: "View Setup of Long Trend" (or Short Trend), then Plot.
+void plotStoredTrend()
 {
+    const QString which = qEnvironmentVariable("ORV_SCREENSHOT_PLOT", QStringLiteral("lt"));
+    if (which == QLatin1String("none"))
+        return;
+    const bool shortTrend = which == QLatin1String("lh");
     auto* timer = new QTimer(qApp);
     auto* clock = new QElapsedTimer;
     clock->start();
     g_plotPending = true;
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, clock] {
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, clock, shortTrend] {
         QWidget* main = topLevelNamed("Frm_Main");
-        auto* setup = main ? main->findChild<QAction*>(QStringLiteral("Action_SetupLT")) : nullptr;
+        auto* setup = main ? main->findChild<QAction*>(shortTrend ? QStringLiteral("Action_SetupLH")
+                                                                  : QStringLiteral("Action_SetupLT"))
+                           : nullptr;
         QWidget* importing = main ? main->findChild<QWidget*>(QStringLiteral("ProgressBar_Import")) : nullptr;
         const bool busy = QApplication::activeModalWidget() || topLevelNamed("Frm_SelectVessel")
                        || (importing && importing->isVisible());
@@ -72,7 +79,7 @@ void plotStoredLongTrend()
         timer->stop();
         QTimer::singleShot(50, qApp, [] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->objectName() == QLatin1String("Frm_SetupLongTrend"))
+            if (modal && modal->objectName().startsWith(QLatin1String("Frm_Setup")))
                 if (auto* plot = modal->findChild<QAbstractButton*>(QStringLiteral("Cmd_Plot")))
                     plot->click();
             g_plotPending = false;
@@ -99,7 +106,7 @@ void armScreenshot()
             if (auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("Cmd_Ok")))
                 ok->click();
     });
-    QTimer::singleShot(delay / 2 + 100, qApp, plotStoredLongTrend);
+    QTimer::singleShot(delay / 2 + 100, qApp, plotStoredTrend);
     // The shot waits for the plot (at most 60 seconds more).
     auto* shot = new QTimer(qApp);
     auto* waited = new QElapsedTimer;

@@ -520,7 +520,7 @@ void Frm_Main::Action_PrintLHExecute() { trends::printSnapshotCommand(m_dm, *thi
 
 trends::TrendChart& Frm_Main::trendChart(trends::PlotKind kind)
 {
-    return kind == trends::PlotKind::LongTrend ? *Chart_LT : *Chart_LH;
+    return *static_cast<trends::TrendChart*>(kind == trends::PlotKind::LongTrend ? Chart_LT : Chart_LH);
 }
 
 void Frm_Main::setTrendPanelVisible(trends::PlotKind kind, bool visible)
@@ -553,6 +553,9 @@ void Frm_Main::ShowVesselPanels()
     Panel_Reports->show();
     Panel_LT->hide();
     Panel_LH->hide();
+    // The previous vessel's plots go, so that no print shows them under the new vessel's name.
+    trendChart(trends::PlotKind::LongTrend).showModel(trends::PlotModel{});
+    trendChart(trends::PlotKind::LoggingHistory).showModel(trends::PlotModel{});
     Panel_Preview->show();
     ActionList1->Action_ImportNewVesselData->setEnabled(true);
     ActionList1->Action_ImportLog->setEnabled(true);

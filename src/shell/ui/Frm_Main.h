@@ -127,9 +127,9 @@ public:
     QProgressBar* ProgressBar_Import;
     QLabel* Lbl_Status;
     CaptionPanel* Panel_LT;
-    trends::TrendChart* Chart_LT;
+    QWidget* Chart_LT;  // a trends::TrendChart (trendChart())
     CaptionPanel* Panel_LH;
-    trends::TrendChart* Chart_LH;
+    QWidget* Chart_LH;  // a trends::TrendChart
     CaptionPanel* Panel_Preview;
 
 protected:

@@ -28,6 +28,7 @@ QDateEdit* datePicker(const char* name)
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     picker->setMinimumDate(QDate(1900, 1, 1));
+    picker->setMinimumWidth(120);
     return picker;
 }
 
@@ -36,6 +37,7 @@ QTimeEdit* timePicker(const char* name)
     auto* picker = new QTimeEdit;
     picker->setObjectName(QString::fromLatin1(name));
     picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    picker->setMinimumWidth(90);
     return picker;
 }
 
@@ -77,6 +79,7 @@ Frm_SetupLoggingHistory::Frm_SetupLoggingHistory(store::DM_System& dm, TrendWind
     auto field = [&](const char* name, const char* fieldName, int maximum) {
         auto* f = new DBNumberField(row, QString::fromLatin1(fieldName), 0, maximum, true);
         f->setObjectName(QString::fromLatin1(name));
+        f->setFixedWidth(70);
         return f;
     };
     auto caption = [](const char* name, const char* text) {

@@ -26,6 +26,7 @@ QDateEdit* datePicker(const char* name)
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     picker->setMinimumDate(QDate(1900, 1, 1));
+    picker->setMinimumWidth(120);
     return picker;
 }
 
@@ -41,6 +42,7 @@ Frm_SetupLongTrend::Frm_SetupLongTrend(store::DM_System& dm, TrendWindow& window
     auto* recent = new QWidget;
     OvcDb_Months = new DBNumberField(row, QStringLiteral("TimeRecentMonths"), 1, 60, true);
     OvcDb_Months->setObjectName(QStringLiteral("OvcDb_Months"));
+    OvcDb_Months->setFixedWidth(70);
     Lbl_Months = new QLabel(QStringLiteral("months"));
     Lbl_Months->setObjectName(QStringLiteral("Lbl_Months"));
     auto* recentRow = new QHBoxLayout(recent);

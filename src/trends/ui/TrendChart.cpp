@@ -213,6 +213,7 @@ void TrendChart::showModel(const PlotModel& model)
     m_timeRow->setRangeZoom(Qt::Orientations());
     QCPAxis* shared = m_timeRow->axis(QCPAxis::atBottom);
     shared->setTicker(ticker);
+    ticker->setLabelAxis(shared);  // labels never overlap: the step widens on a narrow chart
     shared->setRange(times);
     shared->grid()->setVisible(false);
     shared->setLabel(model.bottomTitle);

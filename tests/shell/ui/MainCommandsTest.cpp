@@ -28,6 +28,7 @@
 #include "shell/ui/HelpRouting.h"
 #include "shell/ui/HelpWindow.h"
 #include "shell/ui/MainActions.h"
+#include "base/ui/CaptionPanel.h"
 #include "trends/ui/TrendChart.h"
 #include "base/ui/DBGrid.h"
 #include "store/DM_System.h"
@@ -251,7 +252,7 @@ TEST_F(MainCommandsTest, PlotFromTheSetupDialogDrawsInTheMainWindow)
     ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Alpha"}));
     SwitchToSelectedVessel(dm, *main);
     main->ActionList1->Action_PrintLH->setEnabled(true);
-    ASSERT_TRUE(main->Panel_Preview->isVisibleTo(main.get()));
+    main->Panel_Preview->show();  // a report previewed
 
     // The action (menu, toolbar, pop-up menu) opens the dialog; the stored variable is plotted.
     ModalHandler dialog([](QWidget* w) {
@@ -267,8 +268,10 @@ TEST_F(MainCommandsTest, PlotFromTheSetupDialogDrawsInTheMainWindow)
     ASSERT_TRUE(dialog.handled());
     dialog.rethrow();
     EXPECT_EQ(dialog.dialogName(), "Frm_SetupLongTrend");
-    ASSERT_EQ(main->Chart_LT->bandCount(), 1);
-    EXPECT_EQ(main->Chart_LT->model().bands[0].title, "ME Power [kW]");
+    trends::TrendChart& chart = main->trendChart(trends::PlotKind::LongTrend);
+    EXPECT_EQ(&chart, main->Chart_LT);
+    ASSERT_EQ(chart.bandCount(), 1);
+    EXPECT_EQ(chart.model().bands[0].title, "ME Power [kW]");
     EXPECT_TRUE(main->Panel_LT->isVisibleTo(main.get()));
     EXPECT_FALSE(main->Panel_LH->isVisibleTo(main.get()));
     EXPECT_FALSE(main->Panel_Preview->isVisibleTo(main.get()));
@@ -276,6 +279,11 @@ TEST_F(MainCommandsTest, PlotFromTheSetupDialogDrawsInTheMainWindow)
     EXPECT_FALSE(main->ActionList1->Action_PrintLH->isEnabled());
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_NE(w->objectName(), "Frm_Progress");  // the progress window is gone
+
+    // A vessel switch takes the plot away: no later print shows it under another vessel's name.
+    SwitchToSelectedVessel(dm, *main);
+    EXPECT_EQ(chart.bandCount(), 0);
+    EXPECT_FALSE(main->Panel_LT->isVisibleTo(main.get()));
 }
 
 TEST_F(MainCommandsTest, AboutBoxPrinterSelectionAndExit)
