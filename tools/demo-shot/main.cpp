@@ -40,7 +40,12 @@ void keepClosingModals()
     timer->start(50);
 }
 
-bool g_plotPending = false;  // the long trend plot is started or still to start
+// The plot before the shot: wanted (ORV_SCREENSHOT_PLOT), the vessel selection answered, the
+// setup opened, the plot drawn; and the shot taken.
+bool g_selectionAnswered = false;
+bool g_plotStarted = false;
+bool g_plotDone = false;
+bool g_shotTaken = false;
 
 QWidget* topLevelNamed(const char* name)
 {
@@ -50,39 +55,50 @@ QWidget* topLevelNamed(const char* name)
     return nullptr;
 }
 
+// The answered vessel selection is still switching and importing.
+bool selectionBusy()
+{
+    QWidget* main = topLevelNamed("Frm_Main");
+    QWidget* importing = main ? main->findChild<QWidget*>(QStringLiteral("ProgressBar_Import")) : nullptr;
+    return topLevelNamed("Frm_SelectVessel") || (importing && importing->isVisible());
+}
+
+// The shot waits while a started plot runs, or while the answered selection still imports.
+bool waitForPlot()
+{
+    if (g_plotStarted)
+        return !g_plotDone;
+    return g_selectionAnswered && selectionBusy();
+}
+
 // After the vessel selection and its import: "View Setup of Long Trend" (or Short Trend), then Plot.
 void plotStoredTrend()
 {
     const QString which = qEnvironmentVariable("ORV_SCREENSHOT_PLOT", QStringLiteral("lt"));
-    if (which == QLatin1String("none"))
+    if (which == QLatin1String("none") || !g_selectionAnswered)
         return;
     const bool shortTrend = which == QLatin1String("lh");
     auto* timer = new QTimer(qApp);
-    auto* clock = new QElapsedTimer;
-    clock->start();
-    g_plotPending = true;
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, clock, shortTrend] {
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, shortTrend] {
         QWidget* main = topLevelNamed("Frm_Main");
         auto* setup = main ? main->findChild<QAction*>(shortTrend ? QStringLiteral("Action_SetupLH")
                                                                   : QStringLiteral("Action_SetupLT"))
                            : nullptr;
-        QWidget* importing = main ? main->findChild<QWidget*>(QStringLiteral("ProgressBar_Import")) : nullptr;
-        const bool busy = QApplication::activeModalWidget() || topLevelNamed("Frm_SelectVessel")
-                       || (importing && importing->isVisible());
-        if (clock->elapsed() > 60000 || (setup && !setup->isEnabled() && !busy)) {
-            timer->stop();
-            g_plotPending = false;  // no long trend to plot
+        const bool busy = QApplication::activeModalWidget() || selectionBusy();
+        if (g_shotTaken || (setup && !setup->isEnabled() && !busy)) {
+            timer->stop();  // too late, or the vessel has no such trend
             return;
         }
         if (busy || !setup)
             return;
         timer->stop();
+        g_plotStarted = true;
         QTimer::singleShot(50, qApp, [] {
             QWidget* modal = QApplication::activeModalWidget();
             if (modal && modal->objectName().startsWith(QLatin1String("Frm_Setup")))
                 if (auto* plot = modal->findChild<QAbstractButton*>(QStringLiteral("Cmd_Plot")))
                     plot->click();
-            g_plotPending = false;
+            g_plotDone = true;
         });
         setup->trigger();
     });
@@ -103,18 +119,21 @@ void armScreenshot()
     QTimer::singleShot(delay / 2, qApp, [] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->objectName() == QLatin1String("Frm_SelectVessel"))
-            if (auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("Cmd_Ok")))
+            if (auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("Cmd_Ok"))) {
+                g_selectionAnswered = true;
+                QTimer::singleShot(100, qApp, plotStoredTrend);
                 ok->click();
+            }
     });
-    QTimer::singleShot(delay / 2 + 100, qApp, plotStoredTrend);
     // The shot waits for the plot (at most 60 seconds more).
     auto* shot = new QTimer(qApp);
     auto* waited = new QElapsedTimer;
     QObject::connect(shot, &QTimer::timeout, qApp, [shot, waited, path] {
-        if (g_plotPending && waited->elapsed() < 60000)
+        if (waitForPlot() && waited->elapsed() < 60000)
             return;
         shot->stop();
-        QTimer::singleShot(g_plotPending ? 0 : 300, qApp, [path] {
+        g_shotTaken = true;
+        QTimer::singleShot(g_plotDone ? 300 : 0, qApp, [path] {
             if (QScreen* screen = QGuiApplication::primaryScreen())
                 screen->grabWindow(0).save(path, "PNG");
             closeModalsAndQuit();

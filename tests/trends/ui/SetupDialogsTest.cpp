@@ -291,6 +291,7 @@ TEST_F(SetupDialogsTest, ScaleSlidersTheirLabelsAndLeavingThem)
 
     // Long trend, Alpha (0..100, step 10): the min slider pushed above the max stays a step below.
     clickRow(lt.Lst_SelectedVars, 0);
+    keepShot(lt, "setup-long-trend-scale.png");
     lt.TrackBar_Min->setValue(0);  // the top: the value 100
     EXPECT_EQ(lt.Lbl_Min->text(), "80");
     lt.TrackBar_Max->setValue(100);  // the bottom: the value 0
