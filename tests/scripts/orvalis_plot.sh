@@ -5,7 +5,6 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/skip.sh"
-[ "${ORV_GUI:-1}" != 0 ] || skip "the plot renderer needs the widgets build"
 bin=${ORV_BIN_DIR:?ORV_BIN_DIR not set}/orvalis
 [ -x "${ORV_BIN_DIR}/orvalis-plot" ] || { echo "FAIL: orvalis-plot was not built"; exit 1; }
 command -v pdfinfo > /dev/null && command -v pdftotext > /dev/null || skip "poppler-utils is not installed"
