@@ -30,6 +30,7 @@
 #include "trends/ui/Frm_SetupLoggingHistory.h"
 #include "trends/ui/Frm_SetupLongTrend.h"
 #include "trends/ui/TrendChart.h"
+#include "trends/ui/TrendPlots.h"
 
 using namespace orv;
 using namespace orv::trends;
@@ -489,3 +490,34 @@ TEST_F(SetupDialogsTest, ShortTrendRecentSpanFromTheFields)
 }
 
 }  // namespace
+
+namespace {
+
+bool progressWindowShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == "Frm_Progress")
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// A plot that fails half way (a catalogue field the data lacks, a variable that is no field)
+// reaches the caller, and still closes the progress window and shows its panel.
+TEST_F(SetupDialogsTest, AFailingPlotClosesTheProgressWindowAndShowsItsPanel)
+{
+    QList<store::Record> lt{{EncodeDate(2024, 3, 1), 1.0}, {EncodeDate(2024, 3, 2), 2.0}};
+    createLongTrend({"F_A"}, lt, {{"Alpha", "F_MISSING", "kW", true, 0.0, 100.0}}, {{"Alpha", 0, 100}});
+    EXPECT_ANY_THROW(PlotLongTrend(dm, window, true));
+    EXPECT_FALSE(progressWindowShown());
+    EXPECT_TRUE(window.ltVisible);
+    EXPECT_FALSE(window.previewVisible);
+
+    QList<store::Record> lh{{EncodeDateTime(2024, 3, 1, 6, 0, 0), 1.0}};
+    createLoggingHistory({"Speed"}, lh, {{"Nope", "kW", 0.0, 10.0}}, {{"Nope", 0, 10}});
+    EXPECT_ANY_THROW(PlotLoggingHistory(dm, window, true));
+    EXPECT_FALSE(progressWindowShown());
+    EXPECT_TRUE(window.lhVisible);
+    EXPECT_FALSE(window.ltVisible);
+}
