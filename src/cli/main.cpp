@@ -12,6 +12,7 @@
 #include "cli/DemoCommands.h"
 #include "cli/ImportCommands.h"
 #include "cli/ReportCommands.h"
+#include "cli/PlotCommands.h"
 #include "cli/TableCommands.h"
 
 namespace {
@@ -30,6 +31,7 @@ const Verb kVerbs[] = {
     {"retention", orv::cli::runRetentionCommand, "retention --vessel NAME"},
     {"report", orv::cli::runReportCommand, "report info FILE.qrp | report export FILE.qrp OUT.pdf|OUT.xlsx|OUT.png [--page N]",
      true},
+    {"plot", orv::cli::runPlotCommand, "plot lt|lh --vessel NAME --out FILE.png|FILE.pdf [--size WxH]"},
 };
 
 // Qt's own warnings (a missing runtime folder on the offscreen platform, font fallbacks) are not

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "store/DateTime.h"
 #include "store/FormatSettings.h"
@@ -74,6 +75,14 @@ struct PlotModel {
     QPalette::ColorRole backRole = QPalette::Window;        // chart back colour
     QPalette::ColorRole separatorRole = QPalette::Button;   // separators: the button face colour
     double rightMarginPercent = 12;
+    bool titleShown = true;
+    // Fixed colours in place of the palette roles, and the grid's look (the snapshot copy of a plot
+    // is drawn white, with black-edged white separators and dashed grey grids).
+    std::optional<uint32_t> backColour;
+    std::optional<uint32_t> separatorColour;
+    std::optional<uint32_t> separatorPenColour;  // no outline when unset
+    bool dashedGreyGrid = false;
+    bool reverseDrawOrder = false;  // each band draws its lines last to first
     int axisTitleFontSize = 8;                              // value axes and bottom title, bold
     TDateTime periodStart = 0;
     TDateTime periodEnd = 0;

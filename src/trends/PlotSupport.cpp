@@ -1,6 +1,7 @@
 #include "trends/PlotSupport.h"
 
 #include "store/EngineError.h"
+#include "store/FileNames.h"
 #include "store/Schemas.h"
 #include "trends/ColourText.h"
 
@@ -11,6 +12,15 @@ store::Table& openedTable(store::DM_System& dm, store::Table& table)
     if (!table.active())
         dm.OpenTableWithRepair(table);
     return table;
+}
+
+bool trendTableHasRecords(store::DM_System& dm, store::Table& table)
+{
+    const QString file = dm.state().VesselDatabaseDir + store::tableSchemaOf(table.objectName()).fileName;
+    if (dm.state().VesselDatabaseDir.isEmpty() || !fileExistsNoCase(file))
+        return false;
+    openedTable(dm, table);
+    return table.RecordCount() > 0;
 }
 
 PeriodFilter::PeriodFilter(store::Table& table, const QString& text) : m_table(table)

@@ -15,6 +15,9 @@ namespace orv::trends {
 // Opens the table through the data module (with repair) when it is not open yet.
 store::Table& openedTable(store::DM_System& dm, store::Table& table);
 
+// The vessel folder holds the table's file and the table, opened with repair, holds a record.
+bool trendTableHasRecords(store::DM_System& dm, store::Table& table);
+
 // Puts a filter on a table for the guard's life; the filter is removed on every way out.
 class PeriodFilter {
 public:

@@ -134,10 +134,18 @@ void TestInstallation::createTrendSettings(const QString& vesselDir)
     for (int n = 0; n < MaxPlotVariables; ++n)
         slotDefs << FieldDef{slotField(n), FieldType::String, 40} << FieldDef{slotMinField(n), FieldType::Float, 0}
               << FieldDef{slotMaxField(n), FieldType::Float, 0} << FieldDef{slotColorField(n), FieldType::String, 20};
+    const FieldDefs flags{{QStringLiteral("TimeAll"), FieldType::Bool, 0},
+                          {QStringLiteral("TimeRecent"), FieldType::Bool, 0},
+                          {QStringLiteral("DateTimePeriod"), FieldType::Bool, 0}};
     createTable(vesselDir, tableSchemaOf(QStringLiteral("Tab_LongTrendPlotConfig")).fileName,
-                slotDefs + FieldDefs{{QStringLiteral("TimeRecentMonths"), FieldType::SmallInt, 0}}, {}, {{}});
+                slotDefs + FieldDefs{{QStringLiteral("TimeRecentMonths"), FieldType::SmallInt, 0}} + flags, {}, {{}});
     createTable(vesselDir, tableSchemaOf(QStringLiteral("Tab_LoggingHistoryConfig")).fileName,
-                slotDefs + FieldDefs{{QStringLiteral("TimeRecentDays"), FieldType::SmallInt, 0}}, {}, {{}});
+                slotDefs
+                    + FieldDefs{{QStringLiteral("TimeRecentDays"), FieldType::SmallInt, 0},
+                                {QStringLiteral("TimeRecentHours"), FieldType::SmallInt, 0},
+                                {QStringLiteral("TimeRecentMinutes"), FieldType::SmallInt, 0}}
+                    + flags,
+                {}, {{}});
     createTable(vesselDir, tableSchemaOf(QStringLiteral("Tab_VarConfig")).fileName,
                 {text("Name"), text("InstUnit"), number("InstMin"), number("InstMax")}, {QStringLiteral("Name")},
                 {{QStringLiteral("Ballast"), QStringLiteral("t"), 0.0, 100.0}});

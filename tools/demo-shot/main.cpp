@@ -1,9 +1,14 @@
 // The program as `make run` starts it without a display, and as the start-up tests start it: the
 // office program whose whole screen is saved into the PNG file named by ORV_SCREENSHOT after
 // ORV_SCREENSHOT_DELAY_MS milliseconds (default 4000), after which it ends; half-way, an open vessel
-// selection is answered with its first vessel, so that the shot shows a vessel's data.
+// selection is answered with its first vessel, so that the shot shows a vessel's data. Once the
+// selection and its import are over, the long trend setup is opened and Plot pressed with the
+// vessel's stored settings, so that the shot shows its long trend plot (the shot waits for it).
+// ORV_SCREENSHOT_PLOT=lh plots the short trend instead, =none plots nothing.
 #include <QAbstractButton>
+#include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -35,6 +40,71 @@ void keepClosingModals()
     timer->start(50);
 }
 
+// The plot before the shot: wanted (ORV_SCREENSHOT_PLOT), the vessel selection answered, the
+// setup opened, the plot drawn; and the shot taken.
+bool g_selectionAnswered = false;
+bool g_plotStarted = false;
+bool g_plotDone = false;
+bool g_shotTaken = false;
+
+QWidget* topLevelNamed(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name))
+            return w;
+    return nullptr;
+}
+
+// The answered vessel selection is still switching and importing.
+bool selectionBusy()
+{
+    QWidget* main = topLevelNamed("Frm_Main");
+    QWidget* importing = main ? main->findChild<QWidget*>(QStringLiteral("ProgressBar_Import")) : nullptr;
+    return topLevelNamed("Frm_SelectVessel") || (importing && importing->isVisible());
+}
+
+// The shot waits while a started plot runs, or while the answered selection still imports.
+bool waitForPlot()
+{
+    if (g_plotStarted)
+        return !g_plotDone;
+    return g_selectionAnswered && selectionBusy();
+}
+
+// After the vessel selection and its import: "View Setup of Long Trend" (or Short Trend), then Plot.
+void plotStoredTrend()
+{
+    const QString which = qEnvironmentVariable("ORV_SCREENSHOT_PLOT", QStringLiteral("lt"));
+    if (which == QLatin1String("none") || !g_selectionAnswered)
+        return;
+    const bool shortTrend = which == QLatin1String("lh");
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, shortTrend] {
+        QWidget* main = topLevelNamed("Frm_Main");
+        auto* setup = main ? main->findChild<QAction*>(shortTrend ? QStringLiteral("Action_SetupLH")
+                                                                  : QStringLiteral("Action_SetupLT"))
+                           : nullptr;
+        const bool busy = QApplication::activeModalWidget() || selectionBusy();
+        if (g_shotTaken || (setup && !setup->isEnabled() && !busy)) {
+            timer->stop();  // too late, or the vessel has no such trend
+            return;
+        }
+        if (busy || !setup)
+            return;
+        timer->stop();
+        g_plotStarted = true;
+        QTimer::singleShot(50, qApp, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName().startsWith(QLatin1String("Frm_Setup")))
+                if (auto* plot = modal->findChild<QAbstractButton*>(QStringLiteral("Cmd_Plot")))
+                    plot->click();
+            g_plotDone = true;
+        });
+        setup->trigger();
+    });
+    timer->start(100);
+}
+
 void armScreenshot()
 {
     const QString path = qEnvironmentVariable("ORV_SCREENSHOT");
@@ -49,14 +119,30 @@ void armScreenshot()
     QTimer::singleShot(delay / 2, qApp, [] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->objectName() == QLatin1String("Frm_SelectVessel"))
-            if (auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("Cmd_Ok")))
+            if (auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("Cmd_Ok"))) {
+                g_selectionAnswered = true;
+                QTimer::singleShot(100, qApp, plotStoredTrend);
                 ok->click();
+            }
     });
-    QTimer::singleShot(delay, qApp, [path] {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            screen->grabWindow(0).save(path, "PNG");
-        closeModalsAndQuit();
-        keepClosingModals();
+    // The shot waits for the plot (at most 60 seconds more).
+    auto* shot = new QTimer(qApp);
+    auto* waited = new QElapsedTimer;
+    QObject::connect(shot, &QTimer::timeout, qApp, [shot, waited, path] {
+        if (waitForPlot() && waited->elapsed() < 60000)
+            return;
+        shot->stop();
+        g_shotTaken = true;
+        QTimer::singleShot(g_plotDone ? 300 : 0, qApp, [path] {
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                screen->grabWindow(0).save(path, "PNG");
+            closeModalsAndQuit();
+            keepClosingModals();
+        });
+    });
+    QTimer::singleShot(delay, qApp, [shot, waited] {
+        waited->start();
+        shot->start(100);
     });
 }
 

@@ -32,6 +32,9 @@
 #include "store/DM_System.h"
 #include "store/FileNames.h"
 #include "import/ui/ImportCommands.h"
+#include "shell/ui/CurrentPrinter.h"
+#include "trends/ui/TrendChart.h"
+#include "trends/ui/TrendCommands.h"
 #include "vessels/SelectVessel.h"
 #include "vessels/ui/VesselCommands.h"
 
@@ -171,10 +174,6 @@ void Frm_Main::connectActions()
 {
     const MainActions& a = *ActionList1;
     const QList<QPair<QAction*, void (Frm_Main::*)()>> handlers = {
-        {a.Action_SetupLT, &Frm_Main::Action_SetupLTExecute},
-        {a.Action_SetupLH, &Frm_Main::Action_SetupLHExecute},
-        {a.Action_PrintLH, &Frm_Main::Action_PrintLHExecute},
-        {a.Action_PrintLT, &Frm_Main::Action_PrintLTExecute},
         {a.Action_Exit, &Frm_Main::Action_ExitExecute},
         {a.Action_Content, &Frm_Main::Action_ContentExecute},
         {a.Action_Index, &Frm_Main::Action_IndexExecute},
@@ -188,6 +187,8 @@ void Frm_Main::connectActions()
     // The units' commands.
     wireVesselCommands({a.Action_SelectVessel, a.Action_ConfigVessel, a.Action_Option}, m_dm, *this, this);
     wireImportCommands({a.Action_ImportNewVesselData, a.Action_ImportLog}, m_dm, *this, this);
+    trends::wireTrendCommands({a.Action_SetupLT, a.Action_SetupLH, a.Action_PrintLT, a.Action_PrintLH}, m_dm, *this,
+                              this);
 }
 
 void Frm_Main::buildMainMenu()
@@ -408,12 +409,12 @@ QWidget* Frm_Main::buildClientArea()
     area->setObjectName(QStringLiteral("ClientArea"));
     // Created bottom to top: Panel_LT, Panel_LH above it, Panel_Preview on top.
     Panel_LT = new CaptionPanel(QStringLiteral("Panel_LT"), area);
-    Chart_LT = new QWidget;
+    Chart_LT = new trends::TrendChart;
     Chart_LT->setObjectName(QStringLiteral("Chart_LT"));
     HelpContext::set(Chart_LT, help::TrendCharts);
     (new QVBoxLayout(Panel_LT))->addWidget(Chart_LT);
     Panel_LH = new CaptionPanel(QStringLiteral("Panel_LH"), area);
-    Chart_LH = new QWidget;
+    Chart_LH = new trends::TrendChart;
     Chart_LH->setObjectName(QStringLiteral("Chart_LH"));
     HelpContext::set(Chart_LH, help::TrendCharts);
     (new QVBoxLayout(Panel_LH))->addWidget(Chart_LH);
@@ -522,13 +523,31 @@ void Frm_Main::Action_SetupLHExecute()
     OpenSetupLoggingHistory();
 }
 
-// Commands whose dialogs and printouts come with the trend and report units: each is the one place
-// where that unit opens its dialog (`Frm_SetupLongTrend`, `Frm_SetupLoggingHistory`,
-// `Frm_VoyageSummary`) or prints its snapshot. Until then they do nothing.
-void Frm_Main::OpenSetupLongTrend() {}
-void Frm_Main::OpenSetupLoggingHistory() {}
-void Frm_Main::Action_PrintLTExecute() {}
-void Frm_Main::Action_PrintLHExecute() {}
+// The trend unit's dialogs and snapshot prints (trends/ui/TrendCommands).
+void Frm_Main::OpenSetupLongTrend() { trends::openSetupLongTrend(m_dm, *this); }
+void Frm_Main::OpenSetupLoggingHistory() { trends::openSetupLoggingHistory(m_dm, *this); }
+void Frm_Main::Action_PrintLTExecute() { trends::printSnapshotCommand(m_dm, *this, QStringLiteral("LT")); }
+void Frm_Main::Action_PrintLHExecute() { trends::printSnapshotCommand(m_dm, *this, QStringLiteral("LH")); }
+
+trends::TrendChart& Frm_Main::trendChart(trends::PlotKind kind)
+{
+    return *static_cast<trends::TrendChart*>(kind == trends::PlotKind::LongTrend ? Chart_LT : Chart_LH);
+}
+
+void Frm_Main::setTrendPanelVisible(trends::PlotKind kind, bool visible)
+{
+    (kind == trends::PlotKind::LongTrend ? Panel_LT : Panel_LH)->setVisible(visible);
+}
+
+void Frm_Main::enableSnapshotPrint(trends::PlotKind plotted)
+{
+    ActionList1->Action_PrintLT->setEnabled(plotted == trends::PlotKind::LongTrend);
+    ActionList1->Action_PrintLH->setEnabled(plotted == trends::PlotKind::LoggingHistory);
+}
+
+QPrinter& Frm_Main::currentPrinter() { return CurrentPrinter(); }
+
+// The voyage summary dialog comes with the report unit; until then the command does nothing.
 void Frm_Main::Action_SetupVoyageSummaryExecute() {}
 
 void Frm_Main::SelectVessel() { Action_SelectVesselExecute(); }
@@ -549,6 +568,9 @@ void Frm_Main::ShowVesselPanels()
     Panel_Reports->show();
     Panel_LT->hide();
     Panel_LH->hide();
+    // The previous vessel's plots go, so that no print shows them under the new vessel's name.
+    trendChart(trends::PlotKind::LongTrend).showModel(trends::PlotModel{});
+    trendChart(trends::PlotKind::LoggingHistory).showModel(trends::PlotModel{});
     Panel_Preview->show();
     ActionList1->Action_ImportNewVesselData->setEnabled(true);
     ActionList1->Action_ImportLog->setEnabled(true);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "import/ImportMonitor.h"
+#include "trends/TrendWindow.h"
 #include "vessels/VesselWindow.h"
 
 class QGroupBox;
@@ -22,12 +23,16 @@ namespace orv::store {
 class DM_System;
 }
 
+namespace orv::trends {
+class TrendChart;
+}
+
 namespace orv {
 
 class CaptionPanel;
 class MainActions;
 
-class Frm_Main : public QMainWindow, public VesselWindow, public ImportMonitor {
+class Frm_Main : public QMainWindow, public VesselWindow, public ImportMonitor, public trends::TrendWindow {
     Q_OBJECT
 public:
     explicit Frm_Main(store::DM_System& dm, QWidget* parent = nullptr);
@@ -61,7 +66,7 @@ public:
 
     // Brings the window up to date after a vessel switch, an import or a registry change.
     void RefreshVesselView() override;
-    void HidePreview();
+    void HidePreview() override;
 
     // VesselWindow.
     void ShowVesselPanels() override;
@@ -74,6 +79,12 @@ public:
     // ImportMonitor.
     void SetImportStatus(const QString& text) override;
     void SetImportProgress(int percent) override;
+    // TrendWindow.
+    trends::TrendChart& trendChart(trends::PlotKind kind) override;
+    void setTrendPanelVisible(trends::PlotKind kind, bool visible) override;
+    void enableSnapshotPrint(trends::PlotKind plotted) override;
+    QPrinter& currentPrinter() override;
+    QWidget* trendDialogParent() override { return this; }
 
     // Shows a chart's pop-up menu when the chart asks for its context menu (for a chart put in
     // place of `Chart_LT` or `Chart_LH`).
@@ -116,9 +127,9 @@ public:
     QProgressBar* ProgressBar_Import;
     QLabel* Lbl_Status;
     CaptionPanel* Panel_LT;
-    QWidget* Chart_LT;
+    QWidget* Chart_LT;  // a trends::TrendChart (trendChart())
     CaptionPanel* Panel_LH;
-    QWidget* Chart_LH;
+    QWidget* Chart_LH;  // a trends::TrendChart
     CaptionPanel* Panel_Preview;
 
 protected:

@@ -85,9 +85,43 @@ int CalendarTicker::getSubTickCount(double) { return 0; }
 
 QString CalendarTicker::getTickLabel(double tick, const QLocale&, QChar, int) { return labelFor(tick); }
 
+QVector<double> CalendarTicker::spacedTicks(double from, double to, double pixelWidth, const QFont& font) const
+{
+    QVector<double> ticks = calendarTicks(m_step, from, to);
+    if (pixelWidth <= 0 || !(to > from))
+        return ticks;
+    const QFontMetricsF metrics(font);
+    const double pixelsPerDay = pixelWidth / (to - from);
+    constexpr double kGap = 8;
+    auto widthOf = [&](double tick) {
+        double widest = 0;
+        for (const QString& line : labelFor(tick).split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        return widest;
+    };
+    CalendarStep step = m_step;
+    step.count = std::max(1, step.count);
+    for (int widen = 0; widen < 16 && ticks.size() > 1; ++widen) {
+        bool fits = true;
+        double previous = widthOf(ticks[0]);
+        for (int i = 1; i < ticks.size() && fits; ++i) {
+            const double width = widthOf(ticks[i]);
+            fits = (ticks[i] - ticks[i - 1]) * pixelsPerDay >= (previous + width) / 2 + kGap;
+            previous = width;
+        }
+        if (fits)
+            break;
+        step.count *= 2;
+        ticks = calendarTicks(step, from, to);
+    }
+    return ticks;
+}
+
 QVector<double> CalendarTicker::createTickVector(double, const QCPRange& range)
 {
-    return calendarTicks(m_step, range.lower, range.upper);
+    if (!m_labelAxis || !m_labelAxis->axisRect())
+        return calendarTicks(m_step, range.lower, range.upper);
+    return spacedTicks(range.lower, range.upper, m_labelAxis->axisRect()->width(), m_labelAxis->tickLabelFont());
 }
 
 }  // namespace orv::trends

@@ -14,7 +14,8 @@ namespace {
 // Fills the gap between two bands across the plot area.
 class BandSeparator : public QCPLayoutElement {
 public:
-    BandSeparator(QCustomPlot* plot, const QColor& colour) : QCPLayoutElement(plot), m_colour(colour)
+    BandSeparator(QCustomPlot* plot, const QColor& colour, const std::optional<QColor>& pen)
+        : QCPLayoutElement(plot), m_colour(colour), m_pen(pen)
     {
         setMinimumSize(0, 0);
     }
@@ -23,11 +24,24 @@ protected:
     void draw(QCPPainter* painter) override
     {
         painter->fillRect(rect(), m_colour);
+        if (m_pen) {
+            painter->setPen(QPen(*m_pen, 0));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRectF(rect()).adjusted(0, 0, -1, -1));
+        }
     }
 
 private:
     QColor m_colour;
+    std::optional<QColor> m_pen;
 };
+
+void styleGrid(QCPAxis* axis, bool dashedGrey)
+{
+    axis->grid()->setVisible(true);
+    if (dashedGrey)
+        axis->grid()->setPen(QPen(fromTColor(0x808080), 0, Qt::DashLine));
+}
 
 // An empty row (a plot without bands keeps its title at the top).
 class Filler : public QCPLayoutElement {
@@ -102,10 +116,10 @@ void TrendChart::showModel(const PlotModel& model)
     plotLayout()->clear();  // also removes the default axis rect
     plotLayout()->setRowSpacing(0);
     plotLayout()->simplify();
-    setBackground(palette().color(model.backRole));
+    setBackground(model.backColour ? fromTColor(*model.backColour) : palette().color(model.backRole));
 
     int row = 0;
-    if (!model.title.isEmpty()) {
+    if (!model.title.isEmpty() && model.titleShown) {
         m_title = new QCPTextElement(this, model.title, sized(font(), model.titleFontSize, model.titleBold, model.titleItalic));
         m_title->setTextColor(fromTColor(model.titleColour));
         plotLayout()->addElement(row, 0, m_title);
@@ -122,12 +136,15 @@ void TrendChart::showModel(const PlotModel& model)
     const QSharedPointer<CalendarTicker> ticker(
         new CalendarTicker(model.bottom.step, model.bottom.labelFormat, model.bottom.multiLine));
     auto* group = new QCPMarginGroup(this);
-    const QColor separatorColour = palette().color(model.separatorRole);
+    const QColor separatorColour =
+        model.separatorColour ? fromTColor(*model.separatorColour) : palette().color(model.separatorRole);
+    const std::optional<QColor> separatorPen =
+        model.separatorPenColour ? std::optional<QColor>(fromTColor(*model.separatorPenColour)) : std::nullopt;
     const QFont axisFont = sized(font(), model.axisTitleFontSize, true);
     for (int i = 0; i < model.bands.size(); ++i) {
         const PlotBand& b = model.bands[i];
         if (i > 0) {
-            auto* gap = new BandSeparator(this, separatorColour);
+            auto* gap = new BandSeparator(this, separatorColour, separatorPen);
             gap->setMarginGroup(QCP::msLeft | QCP::msRight, group);
             plotLayout()->addElement(row, 0, gap);
             plotLayout()->setRowStretchFactor(row, b.start - model.bands[i - 1].end);
@@ -150,20 +167,30 @@ void TrendChart::showModel(const PlotModel& model)
             value->setRange(b.minimum - 1, b.maximum + 1);  // a scale of 0 to 0 shows its line in the middle
         value->setLabel(b.title);
         value->setLabelFont(axisFont);
-        value->grid()->setVisible(true);
+        styleGrid(value, model.dashedGreyGrid);
 
-        // The band's own time axis is not drawn (no margin), but its grid is.
+        // The band's own time axis draws nothing and takes no room, but its grid shows (a hidden
+        // axis would hide its grid too).
         QCPAxis* time = rect->axis(QCPAxis::atBottom);
         time->setTicker(ticker);
         time->setRange(times);
-        time->setVisible(false);
-        time->grid()->setVisible(true);
+        time->setBasePen(Qt::NoPen);
+        time->setTicks(false);
+        time->setTickLabels(false);
+        time->setPadding(0);
+        time->setOffset(0);
+        styleGrid(time, model.dashedGreyGrid);
 
         Band band;
         band.rect = rect;
-        band.data = addSeries(*this, rect, b.data);
-        if (b.hasMean)
+        if (b.hasMean && model.reverseDrawOrder) {
             band.mean = addSeries(*this, rect, b.mean);
+            band.data = addSeries(*this, rect, b.data);
+        } else {
+            band.data = addSeries(*this, rect, b.data);
+            if (b.hasMean)
+                band.mean = addSeries(*this, rect, b.mean);
+        }
         band.readout = new QCPItemText(this);
         band.readout->setClipAxisRect(rect);
         band.readout->setClipToAxisRect(true);
@@ -186,6 +213,7 @@ void TrendChart::showModel(const PlotModel& model)
     m_timeRow->setRangeZoom(Qt::Orientations());
     QCPAxis* shared = m_timeRow->axis(QCPAxis::atBottom);
     shared->setTicker(ticker);
+    ticker->setLabelAxis(shared);  // labels never overlap: the step widens on a narrow chart
     shared->setRange(times);
     shared->grid()->setVisible(false);
     shared->setLabel(model.bottomTitle);
@@ -293,6 +321,9 @@ void paintPlot(const PlotModel& model, QPainter& painter, const QRectF& target)
     QPicture picture;
     {
         QCPPainter p(&picture);
+        // Vector output: hairlines get a width, so that dashed and dotted pens keep their pattern.
+        p.setMode(QCPPainter::pmVectorized);
+        p.setMode(QCPPainter::pmNonCosmetic);
         chart.toPainter(&p, width, height);
     }
     painter.save();

@@ -4,6 +4,7 @@
 // on the main window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QKeyEvent>
@@ -28,6 +29,8 @@
 #include "shell/ui/HelpRouting.h"
 #include "shell/ui/HelpWindow.h"
 #include "shell/ui/MainActions.h"
+#include "base/ui/CaptionPanel.h"
+#include "trends/ui/TrendChart.h"
 #include "base/ui/DBGrid.h"
 #include "store/DM_System.h"
 #include "store/FormatSettings.h"
@@ -227,9 +230,57 @@ TEST_F(MainCommandsTest, TrendSetupCommandsWithoutDataShowTheirMessages)
     TestInstallation::createLoggingHistory(dir, {EncodeDateTime(2024, 1, 1, 6, 0, 0)});
     TestInstallation::createTrendSettings(dir);
     SwitchToSelectedVessel(dm, *main);
-    main->Action_SetupLTExecute();
-    main->Action_SetupLHExecute();
+    for (auto [command, dialogName] : {std::pair{&Frm_Main::Action_SetupLTExecute, "Frm_SetupLongTrend"},
+                                       std::pair{&Frm_Main::Action_SetupLHExecute, "Frm_SetupLoggingHistory"}}) {
+        ModalHandler dialog(orv::test::rejectModal);
+        (main.get()->*command)();
+        ASSERT_TRUE(dialog.handled());
+        EXPECT_EQ(dialog.dialogName(), dialogName);
+    }
     EXPECT_EQ(prompts.count(PromptKind::Information), 4);
+}
+
+TEST_F(MainCommandsTest, PlotFromTheSetupDialogDrawsInTheMainWindow)
+{
+    const QString dir = inst.addVessel(dm, "Alpha");
+    TestInstallation::createLongTrend(dir, {EncodeDate(2024, 1, 1), EncodeDate(2024, 1, 2), EncodeDate(2024, 1, 3)});
+    TestInstallation::createLoggingHistory(dir, {EncodeDateTime(2024, 1, 1, 6, 0, 0)});
+    TestInstallation::createTrendSettings(dir);
+    ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Alpha"}));
+    SwitchToSelectedVessel(dm, *main);
+    main->ActionList1->Action_PrintLH->setEnabled(true);
+    main->Panel_Preview->show();  // a report previewed
+
+    // The action (menu, toolbar, pop-up menu) opens the dialog; the stored variable is plotted.
+    ModalHandler dialog([](QWidget* w) {
+        auto* plot = w->findChild<QPushButton*>("Cmd_Plot");
+        ASSERT_NE(plot, nullptr);
+        auto* available = w->findChild<QListWidget*>("Lst_AvailVars");
+        ASSERT_EQ(available->count(), 1);
+        available->item(0)->setSelected(true);
+        w->findChild<QAbstractButton*>("Cmd_Add")->click();
+        plot->click();
+    });
+    main->ActionList1->Action_SetupLT->trigger();
+    ASSERT_TRUE(dialog.handled());
+    dialog.rethrow();
+    EXPECT_EQ(dialog.dialogName(), "Frm_SetupLongTrend");
+    trends::TrendChart& chart = main->trendChart(trends::PlotKind::LongTrend);
+    EXPECT_EQ(&chart, main->Chart_LT);
+    ASSERT_EQ(chart.bandCount(), 1);
+    EXPECT_EQ(chart.model().bands[0].title, "ME Power [kW]");
+    EXPECT_TRUE(main->Panel_LT->isVisibleTo(main.get()));
+    EXPECT_FALSE(main->Panel_LH->isVisibleTo(main.get()));
+    EXPECT_FALSE(main->Panel_Preview->isVisibleTo(main.get()));
+    EXPECT_TRUE(main->ActionList1->Action_PrintLT->isEnabled());
+    EXPECT_FALSE(main->ActionList1->Action_PrintLH->isEnabled());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_NE(w->objectName(), "Frm_Progress");  // the progress window is gone
+
+    // A vessel switch takes the plot away: no later print shows it under another vessel's name.
+    SwitchToSelectedVessel(dm, *main);
+    EXPECT_EQ(chart.bandCount(), 0);
+    EXPECT_FALSE(main->Panel_LT->isVisibleTo(main.get()));
 }
 
 TEST_F(MainCommandsTest, AboutBoxPrinterSelectionAndExit)

@@ -137,7 +137,10 @@ TEST_F(DemoLongTrend, DrawnAsAUserSeesIt)
     EXPECT_EQ(time->label(), model.bottomTitle);
     EXPECT_EQ(time->range(), QCPRange(model.periodStart, model.periodEnd));
     EXPECT_GT(time->axisRect()->outerRect().top(), chart.bandRect(3)->rect().bottom() - 2);
-    EXPECT_FALSE(chart.timeAxis(0)->visible());
+    // Each band's own time axis shows only its grid (labels, ticks and line are the shared axis').
+    EXPECT_FALSE(chart.timeAxis(0)->tickLabels());
+    EXPECT_FALSE(chart.timeAxis(0)->ticks());
+    EXPECT_TRUE(chart.timeAxis(0)->grid()->realVisibility());
     EXPECT_TRUE(chart.timeAxis(0)->grid()->visible());
     EXPECT_EQ(chart.legend, nullptr);
     EXPECT_EQ(chart.interactions(), QCP::Interactions());
