@@ -1,8 +1,12 @@
 // Appending a source table to a destination by field position, in one transaction.
 //
 // Native to native without value conversions: one INSERT ... SELECT through an attached database.
-// A Paradox source read in place: its records streamed from the reader into one prepared INSERT.
+// A Paradox source read in place: its records streamed from the reader into one prepared INSERT, the
+// filter (comparisons of numbers and date-times, the import's "later than the last key") decided on
+// each record as it comes.
 // Anything else: the source's rows streamed, each value converted to the destination's field type.
+#include <cmath>
+
 #include "store/EngineError.h"
 #include "store/FieldConvert.h"
 #include "store/paradox/Paradox.h"
@@ -43,6 +47,15 @@ public:
         ++m_count;
         const FieldDefs& f = m_dst.fields();
         for (int i = 0; i < f.size(); ++i) {
+            // A number into a number or date-time field stores as it is (the common case, no copy).
+            const QVariant& in = rec[i];
+            if (in.typeId() == QMetaType::Double && (isFloatType(f[i].type) || f[i].type == FieldType::DateTime)) {
+                const double v = *static_cast<const double*>(in.constData());
+                if (std::isfinite(v)) {
+                    sqlite3_bind_double(m_ins.get(), i + 1, v);
+                    continue;
+                }
+            }
             QString reason;
             if (!tryToFieldValue(f[i], rec[i], m_value, &reason))
                 throw ConversionError(QStringLiteral("batch move from %1 to %2: record %3: field \"%4\": %5")
@@ -134,14 +147,16 @@ void BatchMove::Execute()
         return;
     }
 
-    // (A file converted meanwhile through another cursor is read from this cursor's copy.)
-    if (ss.isParadoxCopy() && filter.isEmpty() && ParadoxReader::looksLikeParadox(ss.path())) {
-        ParadoxReader reader(ss.path());
+    // (The reader holds the file as it was opened, even when another cursor converted it meanwhile.)
+    if (ss.isParadoxCopy() && (filter.isEmpty() || filter.numeric(sf))) {
+        ParadoxReader& reader = *ss.paradoxReader();
+        reader.rewind();
         TableStorage::WriteTransaction tx(ds, true);
         Inserter ins(ds, ss.path());
         Record rec;
         while (reader.next(rec))
-            ins.insert(rec);
+            if (filter.isEmpty() || filter.matches(std::as_const(rec)))
+                ins.insert(rec);
         tx.commit();
         m_moved = ins.count();
         return;

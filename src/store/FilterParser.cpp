@@ -9,7 +9,7 @@ namespace orv::store {
 
 namespace {
 
-enum class Op { Eq, Ne, Gt, Ge, Lt, Le };
+using Op = FilterTerm::Op;
 
 class Parser {
 public:
@@ -27,7 +27,7 @@ public:
             return out;
         QStringList terms;
         for (;;) {
-            terms << comparison(out.binds);
+            terms << comparison(out);
             skipBlanks();
             if (atEnd())
                 break;
@@ -174,8 +174,9 @@ private:
         return v;
     }
 
-    QString comparison(QVariantList& binds)
+    QString comparison(CompiledFilter& out)
     {
+        QVariantList& binds = out.binds;
         skipBlanks();
         const int field = fieldName();
         skipBlanks();
@@ -184,6 +185,7 @@ private:
         const QString lit = literal();
         const FieldDef& f = m_fields[field];
         const QString col = m_qualifier + sql::quoteIdent(f.name);
+        out.terms << FilterTerm{field, o, lit.isEmpty() ? QVariant() : readLiteral(f, lit)};
         if (lit.isEmpty()) {
             // A blank literal compares with blank (NULL) fields; a blank sorts before every value.
             switch (o) {
@@ -199,7 +201,7 @@ private:
                 return QStringLiteral("0");
             }
         }
-        binds << readLiteral(f, lit);
+        binds << out.terms.last().literal;
         switch (o) {
         case Op::Eq:
             return col + QStringLiteral(" = ?");
@@ -231,6 +233,64 @@ CompiledFilter compileFilter(const QString& text, const FieldDefs& fields, const
                              const QString& context)
 {
     return Parser(text, fields, qualifier, offset, context).run();
+}
+
+bool CompiledFilter::numeric(const FieldDefs& fields) const
+{
+    for (const FilterTerm& t : terms) {
+        const FieldType type = fields[t.field].type;
+        if (!isDateTimeType(type) && !isIntegerType(type) && !isFloatType(type) && type != FieldType::Bool)
+            return false;
+    }
+    return true;
+}
+
+// As SQLite decides the SQL above: a blank field fails every comparison with a value except "IS NOT";
+// numbers compare as numbers, a Boolean as 0 or 1.
+bool CompiledFilter::matches(const Record& rec) const
+{
+    for (const FilterTerm& t : terms) {
+        const QVariant& v = rec[t.field];
+        const bool blank = v.isNull();
+        if (t.literal.isNull()) {
+            switch (t.op) {
+            case Op::Eq:
+            case Op::Le:
+                if (!blank)
+                    return false;
+                break;
+            case Op::Ne:
+            case Op::Gt:
+                if (blank)
+                    return false;
+                break;
+            case Op::Ge:
+                break;
+            case Op::Lt:
+                return false;
+            }
+            continue;
+        }
+        if (blank) {
+            if (t.op != Op::Ne)
+                return false;
+            continue;
+        }
+        const double a = v.toDouble();
+        const double b = t.literal.toDouble();
+        bool ok = false;
+        switch (t.op) {
+        case Op::Eq: ok = a == b; break;
+        case Op::Ne: ok = a != b; break;
+        case Op::Gt: ok = a > b; break;
+        case Op::Ge: ok = a >= b; break;
+        case Op::Lt: ok = a < b; break;
+        case Op::Le: ok = a <= b; break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 QString quoteFilterLiteral(const QString& value)

@@ -19,10 +19,25 @@
 
 namespace orv::store {
 
+// One comparison of a filter: a field, an operator and the literal read as the field's type (a
+// null literal for the blank literal '').
+struct FilterTerm {
+    enum class Op { Eq, Ne, Gt, Ge, Lt, Le };
+    int field = -1;
+    Op op = Op::Eq;
+    QVariant literal;
+};
+
 struct CompiledFilter {
     QString where;        // SQL condition with "?" placeholders; empty when the filter selects everything
     QVariantList binds;   // one value per placeholder, in order
+    QList<FilterTerm> terms;  // the same condition as comparisons, joined by AND
     bool isEmpty() const { return where.isEmpty(); }
+    // True when every term compares a number, date-time or Boolean field: then matches() decides
+    // exactly as the SQL condition does (text is compared only by SQL, as the storage orders it).
+    bool numeric(const FieldDefs& fields) const;
+    // The condition on a record in memory (values as their fields store them). Only for numeric().
+    bool matches(const Record& rec) const;
 };
 
 // Parses and compiles a filter for a table with the given fields. Column names are prefixed with

@@ -369,11 +369,23 @@ bool Table::filtered() const { return d->filtered; }
 
 // ---- fields
 
-static QVariant currentValue(const Table::Impl* d, int idx)
+static QVariant currentValue(Table::Impl* d, int idx)
 {
     if (d->state == Table::State::Edit || d->state == Table::State::Insert)
         return d->buf.value(idx);
-    return d->hasCur ? d->cur.value(idx) : QVariant();
+    return d->hasCur ? d->curField(idx) : QVariant();
+}
+
+// A number field of the current record in browse state, read without a QVariant when it is still on
+// the stream's row (the hot path of walks and plots).
+static bool readRealDirect(const Table::Impl* d, int idx, double& out)
+{
+    if (d->state != Table::State::Browse || !d->hasCur)
+        return false;
+    const FieldType t = d->st->fields()[idx].type;
+    if (!isFloatType(t) && !isDateTimeType(t))
+        return false;
+    return d->unreadReal(idx, out);
 }
 
 QVariant Table::value(const QString& field) const { return currentValue(d.get(), d->requireField(field)); }
@@ -403,6 +415,9 @@ int Table::asInteger(const QString& field) const
 double Table::asFloat(const QString& field) const
 {
     const int i = d->requireField(field);
+    double direct;
+    if (readRealDirect(d.get(), i, direct))
+        return direct;
     return fieldAsFloat(d->st->fields()[i], currentValue(d.get(), i));
 }
 
@@ -415,6 +430,9 @@ bool Table::asBoolean(const QString& field) const
 TDateTime Table::asDateTime(const QString& field) const
 {
     const int i = d->requireField(field);
+    double direct;
+    if (readRealDirect(d.get(), i, direct))
+        return direct;
     return fieldAsDateTime(d->st->fields()[i], currentValue(d.get(), i));
 }
 
@@ -423,8 +441,10 @@ Record Table::currentRecord() const
     d->requireActive();
     if (d->state == State::Edit || d->state == State::Insert)
         return d->buf;
-    if (d->hasCur)
+    if (d->hasCur) {
+        d->loadUnread();
         return d->cur;
+    }
     return Record(d->st->fields().size());
 }
 

@@ -44,6 +44,10 @@ public:
     // a bad record count in a block or an unreadable memo.
     bool next(Record& rec);
     void rewind();
+    // Places the walk before record `index` (0-based, chain order); false when there is none.
+    bool seek(qint64 index);
+    // Records in the chain (checked against the header at open).
+    qint64 recordCount() const;
     // Walks all records; stops early when fn returns false. Returns the number of records visited.
     qint64 forEach(const std::function<bool(const Record&)>& fn);
 

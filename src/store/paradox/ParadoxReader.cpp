@@ -610,6 +610,26 @@ void ParadoxReader::rewind()
     d->recordNumber = 0;
 }
 
+bool ParadoxReader::seek(qint64 index)
+{
+    rewind();
+    if (index < 0)
+        return false;
+    for (size_t b = 0; b < d->chain.size(); ++b) {
+        if (index < qint64(d->chain[b].records)) {
+            d->chainIndex = b;
+            d->recordInBlock = quint32(index);
+            return true;
+        }
+        index -= d->chain[b].records;
+        d->recordNumber += d->chain[b].records;
+    }
+    d->chainIndex = d->chain.size();
+    return false;
+}
+
+qint64 ParadoxReader::recordCount() const { return d->info.headerRecordCount; }
+
 qint64 ParadoxReader::forEach(const std::function<bool(const Record&)>& fn)
 {
     rewind();

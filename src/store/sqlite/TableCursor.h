@@ -7,10 +7,16 @@
 // (key comparison), so a walk never re-queries per record. Changes through any cursor of the same
 // file raise the storage's generation; a cursor that sees a new generation drops its stream and
 // cached counts and continues from its current record's key.
+//
+// A record read from the stream is loaded lazily: its rowid and order fields at once, every other field
+// when first asked for, straight from the statement that still stands on the row (a plot that reads 4
+// of 30 fields decodes 4). Whatever is still unread is loaded before the stream moves on or is released.
+// A Paradox table read in place is positioned through its reader while that serves (see TableStorage).
 #pragma once
 #include <QHash>
 #include <QMap>
 #include <array>
+#include <vector>
 
 #include "store/FilterParser.h"
 #include "store/Table.h"
@@ -60,6 +66,10 @@ struct Table::Impl : public StorageUser {
     int streamDir = 0;       // 1 forward, -1 backward, 0 none
     bool streamAtCur = false;
 
+    // Fields of `cur` still to be read from `stream` (which stands on the current record).
+    std::vector<char> unread;
+    bool lazy = false;
+
     Record buf;              // edit buffer (Edit/Insert)
     QMap<int, QVariant> keyBuffer;
 
@@ -78,7 +88,19 @@ struct Table::Impl : public StorageUser {
     QString selectSql(const QString& extra, bool descending, bool limitOne) const;
     QString keysetPredicate(bool after, QVariantList& binds) const;
     void bindAll(sql::Stmt& s, const QVariantList& extra) const;
-    void loadRow(const sql::Stmt& s);
+    void loadRow(const sql::Stmt& s);       // every field
+    void loadStreamRow();                   // the stream's row, lazily
+    void loadUnread();                      // the rest of a lazily loaded row
+    const QVariant& curField(int idx);      // a field of the current record (loads it)
+    // A REAL-stored field of the current record not read yet: its value straight from the row.
+    bool unreadReal(int idx, double& out) const
+    {
+        if (!lazy || !unread[size_t(idx)])
+            return false;
+        out = stream.real(idx + 1);
+        return true;
+    }
+    bool openParadoxInPlace(int dir);
     bool openStream(int dir, bool fromCurrent);
     bool step(int dir);
     void positionEmpty();
