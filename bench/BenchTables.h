@@ -1,15 +1,22 @@
-// Helpers of the table engine benchmarks: big trend tables generated fast, timing, and the sqlite3
-// command-line shell as the baseline.
+// Helpers of the table engine benchmarks: big trend tables generated fast, timing, the baselines run
+// as child processes, files synced before a timed run, and the verdict line every benchmark prints:
+//   NAME: ours X s, baseline Y s, ratio R (goal G) met|MISSED|WORK DIFFERS
+// (scripts/run-bench gathers these lines into its summary).
 #pragma once
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <cmath>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "store/DateTime.h"
 #include "store/FieldDef.h"
@@ -104,24 +111,71 @@ inline double bestOf(int runs, const std::function<void()>& fn, const std::funct
     return best;
 }
 
-// Runs the sqlite3 shell on a database with the given SQL, output discarded.
-inline void sqliteShell(const QString& dbPath, const QString& sql)
+// Writes a file's data and its folder entry to disk, so that no timed run pays for earlier write-back.
+inline void syncFile(const QString& path)
 {
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(QStringLiteral("sqlite3"), {dbPath, sql});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
-        std::exit(2);
+    for (const QString& p : {path, QFileInfo(path).absolutePath()}) {
+        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
     }
 }
 
-inline int report(const char* what, double ours, const char* baselineName, double baseline, double goal)
+// Replaces `to` by a copy of `from`, synced.
+inline void freshCopy(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    QFile::remove(to + QStringLiteral("-journal"));
+    if (!QFile::copy(from, to)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(from));
+        std::exit(2);
+    }
+    syncFile(to);
+}
+
+// Runs a program to its end; its standard output (none with `discard`). Exits the benchmark when it fails.
+inline QByteArray runProgram(const QString& program, const QStringList& args, bool discard = false)
+{
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    if (discard)
+        p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+        std::exit(2);
+    }
+    return p.readAllStandardOutput();
+}
+
+// One of our baseline programs (bench/baselines/), built beside the benchmarks.
+inline QByteArray runBaseline(const char* name, const QStringList& args)
+{
+    return runProgram(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name), args);
+}
+
+// The numbers a baseline printed, in order.
+inline QList<double> numbersOf(const QByteArray& out)
+{
+    QList<double> n;
+    for (const QByteArray& w : out.simplified().split(' '))
+        if (!w.isEmpty())
+            n << w.toDouble();
+    return n;
+}
+
+inline bool sameSum(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
+
+// Prints the verdict line; the exit code: 0 when the goal is met and both sides did the same work.
+inline int verdict(const char* name, double ours, double baseline, double goal, bool sameWork)
 {
     const double ratio = ours / baseline;
-    std::printf("%s: %.2f s; %s: %.2f s; ratio %.2fx (goal <= %gx)\n", what, ours, baselineName, baseline, ratio, goal);
+    const char* result = !sameWork ? "WORK DIFFERS" : ratio <= goal ? "met" : "MISSED";
+    std::printf("%s: ours %.3f s, baseline %.3f s, ratio %.2f (goal %g) %s\n", name, ours, baseline, ratio, goal, result);
     std::fflush(stdout);
-    return ratio <= goal ? 0 : 1;
+    return sameWork && ratio <= goal ? 0 : 1;
 }
 
 }  // namespace orv::bench

@@ -44,11 +44,9 @@ int main(int argc, char** argv)
     const int keptOurs = remaining();
     const TDateTime cutOff = std::floor(Now() - days);
     const double shell = bench::bestOf(3, [&] {
-        bench::sqliteShell(table, QStringLiteral("DELETE FROM orv_data WHERE LogTime < %1;").arg(cutOff, 0, 'g', 17));
+        bench::runProgram(QStringLiteral("sqlite3"), {table, QStringLiteral("DELETE FROM orv_data WHERE LogTime < %1;").arg(cutOff, 0, 'g', 17)});
     }, fresh);
     const int keptShell = remaining();
     std::printf("records kept: %d of %d (shell: %d)\n", keptOurs, kRecords, keptShell);
-    if (keptOurs != keptShell)
-        return 2;
-    return bench::report("short trend retention, half of 1M", ours, "sqlite3 shell DELETE", shell, 1.5);
+    return bench::verdict("retention, half of 1M", ours, shell, 1.5, keptOurs == keptShell && keptOurs > 0 && keptOurs < kRecords);
 }
