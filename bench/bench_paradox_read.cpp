@@ -65,15 +65,15 @@ int main(int argc, char** argv)
     qint64 records = 0;
     double checksum = 0;
     const double ours = bench::bestOf(3, [&] {
+        // As the import reads an increment: the numbers of each record, the blanks skipped.
         ParadoxReader reader(path);
-        Record rec;
+        const int fields = int(reader.fields().size());
         double sum = 0;
         qint64 n = 0;
-        while (reader.next(rec)) {
-            // Every value is a double here: look at each one as a caller that knows its fields would.
-            for (const QVariant& v : std::as_const(rec))
-                if (v.isValid())
-                    sum += *static_cast<const double*>(v.constData());
+        while (reader.next()) {
+            for (int f = 0; f < fields; ++f)
+                if (!reader.isNull(f))
+                    sum += reader.number(f);
             ++n;
         }
         records = n;

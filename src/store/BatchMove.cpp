@@ -64,6 +64,17 @@ public:
                                           .arg(f[i].name, reason));
             m_ins.bind(i + 1, m_value);
         }
+        step();
+    }
+
+private:
+    static bool isDirect(FieldType from, FieldType to)
+    {
+        return (isFloatType(from) || from == FieldType::DateTime) && (isFloatType(to) || to == FieldType::DateTime);
+    }
+
+    void step()
+    {
         try {
             m_ins.step();
         } catch (const KeyViolationError& e) {
@@ -75,6 +86,36 @@ public:
         m_ins.reset();
     }
 
+public:
+    // The reader's current record: numbers into number and date-time fields bound as they are,
+    // everything else through its value.
+    void insert(ParadoxReader& reader)
+    {
+        const FieldDefs& f = m_dst.fields();
+        if (m_allDirect < 0) {
+            const FieldDefs& sf = reader.fields();
+            m_allDirect = 1;
+            for (int i = 0; i < f.size(); ++i)
+                m_allDirect = m_allDirect && isDirect(sf[i].type, f[i].type);
+        }
+        bool direct = m_allDirect == 1;
+        for (int i = 0; i < f.size() && direct; ++i)
+            direct = reader.isNull(i) || std::isfinite(reader.number(i));
+        if (!direct) {
+            insert(reader.record());
+            return;
+        }
+        ++m_count;
+        sqlite3_stmt* st = m_ins.get();
+        for (int i = 0; i < f.size(); ++i) {
+            if (reader.isNull(i))
+                sqlite3_bind_null(st, i + 1);
+            else
+                sqlite3_bind_double(st, i + 1, reader.number(i));
+        }
+        step();
+    }
+
     int count() const { return m_count; }
 
 private:
@@ -83,6 +124,7 @@ private:
     sql::Stmt m_ins;
     QVariant m_value;
     int m_count = 0;
+    int m_allDirect = -1;  // every field a number stored as it is: 1, no: 0, unknown: -1
 };
 
 }  // namespace
@@ -153,10 +195,15 @@ void BatchMove::Execute()
         reader.rewind();
         TableStorage::WriteTransaction tx(ds, true);
         Inserter ins(ds, ss.path());
-        Record rec;
-        while (reader.next(rec))
-            if (filter.isEmpty() || filter.matches(std::as_const(rec)))
-                ins.insert(rec);
+        const auto number = [&reader](int field, double& out) {
+            if (reader.isNull(field))
+                return false;
+            out = reader.number(field);
+            return true;
+        };
+        while (reader.next())
+            if (filter.isEmpty() || filter.matchesNumbers(number))
+                ins.insert(reader);
         tx.commit();
         m_moved = ins.count();
         return;

@@ -245,52 +245,47 @@ bool CompiledFilter::numeric(const FieldDefs& fields) const
     return true;
 }
 
-// As SQLite decides the SQL above: a blank field fails every comparison with a value except "IS NOT";
-// numbers compare as numbers, a Boolean as 0 or 1.
 bool CompiledFilter::matches(const Record& rec) const
 {
-    for (const FilterTerm& t : terms) {
-        const QVariant& v = rec[t.field];
-        const bool blank = v.isNull();
-        if (t.literal.isNull()) {
-            switch (t.op) {
-            case Op::Eq:
-            case Op::Le:
-                if (!blank)
-                    return false;
-                break;
-            case Op::Ne:
-            case Op::Gt:
-                if (blank)
-                    return false;
-                break;
-            case Op::Ge:
-                break;
-            case Op::Lt:
-                return false;
-            }
-            continue;
-        }
-        if (blank) {
-            if (t.op != Op::Ne)
-                return false;
-            continue;
-        }
-        const double a = v.toDouble();
-        const double b = t.literal.toDouble();
-        bool ok = false;
-        switch (t.op) {
-        case Op::Eq: ok = a == b; break;
-        case Op::Ne: ok = a != b; break;
-        case Op::Gt: ok = a > b; break;
-        case Op::Ge: ok = a >= b; break;
-        case Op::Lt: ok = a < b; break;
-        case Op::Le: ok = a <= b; break;
-        }
-        if (!ok)
+    return matchesNumbers([&rec](int field, double& out) {
+        const QVariant& v = rec[field];
+        if (v.isNull())
             return false;
+        out = v.toDouble();
+        return true;
+    });
+}
+
+// As SQLite decides the SQL above: a blank field fails every comparison with a value except "IS NOT";
+// numbers compare as numbers, a Boolean as 0 or 1.
+bool CompiledFilter::termHolds(const FilterTerm& t, bool present, double a)
+{
+    if (t.literal.isNull()) {
+        switch (t.op) {
+        case Op::Eq:
+        case Op::Le:
+            return !present;
+        case Op::Ne:
+        case Op::Gt:
+            return present;
+        case Op::Ge:
+            return true;
+        case Op::Lt:
+            return false;
+        }
     }
-    return true;
+    if (!present)
+        return t.op == Op::Ne;
+    const double b = t.literal.toDouble();
+    switch (t.op) {
+    case Op::Eq: return a == b;
+    case Op::Ne: return a != b;
+    case Op::Gt: return a > b;
+    case Op::Ge: return a >= b;
+    case Op::Lt: return a < b;
+    case Op::Le: return a <= b;
+    }
+    return false;
 }
 
 QString quoteFilterLiteral(const QString& value)

@@ -38,6 +38,21 @@ struct CompiledFilter {
     bool numeric(const FieldDefs& fields) const;
     // The condition on a record in memory (values as their fields store them). Only for numeric().
     bool matches(const Record& rec) const;
+    // The same on numbers: `get(field, value)` gives a field's value, false for a blank.
+    template <typename Get>
+    bool matchesNumbers(Get&& get) const
+    {
+        for (const FilterTerm& t : terms) {
+            double a = 0;
+            const bool present = get(t.field, a);
+            if (!termHolds(t, present, a))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static bool termHolds(const FilterTerm& t, bool present, double value);
 };
 
 // Parses and compiles a filter for a table with the given fields. Column names are prefixed with

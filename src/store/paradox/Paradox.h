@@ -43,6 +43,16 @@ public:
     // Returns false at the end. Throws DamagedTableError on a cycle, a block outside the file,
     // a bad record count in a block or an unreadable memo.
     bool next(Record& rec);
+    // The same walk without building values: next() decodes the number, date, time, integer and
+    // logical fields of the next record, read with isNull() and number() (a logical reads 1 or 0);
+    // record() gives all its values as next(rec) does.
+    bool next();
+    bool isNull(int field) const;
+    double number(int field) const;
+    const Record& record();
+    // Reads every memo and blob of the table once (the only values whose reading can fail after
+    // the checks at open), then rewinds. Throws DamagedTableError.
+    void checkMemos();
     void rewind();
     // Places the walk before record `index` (0-based, chain order); false when there is none.
     bool seek(qint64 index);

@@ -162,8 +162,14 @@ struct ParadoxReader::Impl {
     quint32 recordInBlock = 0;
     qint64 recordNumber = 0;  // records returned so far (for messages)
 
-    // The record being decoded, shared with the caller after each step; `slotKinds` says what each
-    // value holds, so that a number replaces a number of the same type in place (the hot path).
+    // The numbers of the current record, decoded by every step; the whole record as values only when
+    // asked for (`built`), shared with the caller then. `slotKinds` says what each value holds, so that
+    // a number replaces a number of the same type in place.
+    std::vector<double> numbers;
+    std::vector<char> nulls;
+    const uchar* raw = nullptr;  // the current record in `buffer`
+    bool built = false;
+    bool hasMemos = false;
     Record current;
     std::vector<Slot> slotKinds;
 
@@ -182,7 +188,8 @@ struct ParadoxReader::Impl {
     void walkChain();
     const uchar* blockData(size_t index);
     bool readAt(QFile& f, qint64 offset, char* to, qint64 size);
-    void decode(const uchar* r);
+    void decodeNumbers(const uchar* r);
+    void build();
     QByteArray blobBytes(const uchar* p, int size, int field);
     QByteArray readMemoFile(quint32 offset, quint32 length, int field);
 };
@@ -290,6 +297,10 @@ void ParadoxReader::Impl::readHeader(const QByteArray& head)
     for (size_t i = columns.size(); i-- > 1;)
         if (columns[i].kind == Kind::Double && columns[i - 1].kind == Kind::Double)
             columns[i - 1].run = columns[i].run + 1;
+    for (const Column& c : columns)
+        hasMemos = hasMemos || c.kind == Kind::TextBlob || c.kind == Kind::BinaryBlob;
+    numbers.assign(columns.size(), 0);
+    nulls.assign(columns.size(), 1);
     if (offset != info.recordSize)
         damaged(QStringLiteral("the fields take %1 bytes but the record size is %2").arg(offset).arg(info.recordSize));
     if (info.encrypted)
@@ -372,7 +383,7 @@ const uchar* ParadoxReader::Impl::blockData(size_t index)
 QByteArray ParadoxReader::Impl::readMemoFile(quint32 offset, quint32 length, int field)
 {
     const QString fieldName = info.fields[field].name;
-    const qint64 record = recordNumber + 1;
+    const qint64 record = recordNumber;  // counted when the record was stepped to
     auto fail = [&](const QString& what) {
         damaged(QStringLiteral("memo of field '%1' in record %2: %3").arg(fieldName).arg(record).arg(what));
     };
@@ -446,15 +457,13 @@ QByteArray ParadoxReader::Impl::blobBytes(const uchar* p, int size, int field)
     return readMemoFile(offset, length, field);
 }
 
-void ParadoxReader::Impl::decode(const uchar* r)
+void ParadoxReader::Impl::decodeNumbers(const uchar* r)
 {
     const int n = int(columns.size());
-    if (current.size() != n) {
-        current = Record(n);
-        slotKinds.assign(size_t(n), Slot::Null);
-    }
-    QVariant* out = current.data();  // detaches when a caller kept an earlier record
-    Slot* slot = slotKinds.data();
+    raw = r;
+    built = false;
+    double* num = numbers.data();
+    char* null = nulls.data();
     for (int i = 0; i < n; ++i) {
         const Column& c = columns[size_t(i)];
         const uchar* p = r + c.offset;
@@ -462,61 +471,92 @@ void ParadoxReader::Impl::decode(const uchar* r)
             // Number fields side by side (the common case of logged data) in one tight loop.
             const int end = i + c.run;
             for (;; p += 8) {
-                double d;
-                if (decodeDouble(p, d))
-                    put(out[i], slot[i], d);
-                else
-                    putNull(out[i], slot[i]);
+                null[i] = !decodeDouble(p, num[i]);
                 if (i + 1 == end)
                     break;
                 ++i;
             }
             continue;
         }
-        QVariant& v = out[i];
+        int x = 0;
         switch (c.kind) {
-        case Kind::Double:  // above
-            break;
         case Kind::Timestamp: {
             double ms;
-            if (decodeDouble(p, ms))
-                put(v, slot[i], timestampToDays(ms));
-            else
-                putNull(v, slot[i]);
+            null[i] = !decodeDouble(p, ms);
+            num[i] = null[i] ? 0 : timestampToDays(ms);
             break;
         }
-        case Kind::Long: {
-            int x;
-            if (decodeLong(p, x))
-                put(v, slot[i], x);
-            else
-                putNull(v, slot[i]);
+        case Kind::Long:
+            null[i] = !decodeLong(p, x);
+            num[i] = x;
+            break;
+        case Kind::Date:
+            null[i] = !decodeLong(p, x);
+            num[i] = double(qint64(x) - kDayOffset);
+            break;
+        case Kind::Time:
+            null[i] = !decodeLong(p, x);
+            num[i] = double(x) / kMsPerDay;
+            break;
+        case Kind::Short:
+            null[i] = !decodeShort(p, x);
+            num[i] = x;
+            break;
+        case Kind::Logical:
+            null[i] = p[0] == 0;
+            num[i] = (p[0] & 0x7F) != 0 ? 1 : 0;
+            break;
+        case Kind::Bcd:
+            null[i] = !decodeBcd(p, c.digits, num[i]);
+            break;
+        default:  // text, bytes, memos: decoded by build()
+            null[i] = 0;
+            num[i] = 0;
             break;
         }
-        case Kind::Date: {
-            int x;
-            if (decodeLong(p, x))
-                put(v, slot[i], double(qint64(x) - kDayOffset));
-            else
+    }
+}
+
+void ParadoxReader::Impl::build()
+{
+    if (built)
+        return;
+    const int n = int(columns.size());
+    if (current.size() != n) {
+        current = Record(n);
+        slotKinds.assign(size_t(n), Slot::Null);
+    }
+    QVariant* out = current.data();  // detaches when a caller kept an earlier record
+    Slot* slot = slotKinds.data();
+    const uchar* r = raw;
+    for (int i = 0; i < n; ++i) {
+        const Column& c = columns[size_t(i)];
+        const uchar* p = r + c.offset;
+        QVariant& v = out[i];
+        switch (c.kind) {
+        case Kind::Double:
+        case Kind::Timestamp:
+        case Kind::Date:
+        case Kind::Time:
+        case Kind::Bcd:
+            if (nulls[size_t(i)])
                 putNull(v, slot[i]);
-            break;
-        }
-        case Kind::Time: {
-            int x;
-            if (decodeLong(p, x))
-                put(v, slot[i], double(x) / kMsPerDay);
             else
-                putNull(v, slot[i]);
+                put(v, slot[i], numbers[size_t(i)]);
             break;
-        }
-        case Kind::Short: {
-            int x;
-            if (decodeShort(p, x))
-                put(v, slot[i], x);
+        case Kind::Long:
+        case Kind::Short:
+            if (nulls[size_t(i)])
+                putNull(v, slot[i]);
             else
-                putNull(v, slot[i]);
+                put(v, slot[i], int(numbers[size_t(i)]));
             break;
-        }
+        case Kind::Logical:
+            if (nulls[size_t(i)])
+                putNull(v, slot[i]);
+            else
+                put(v, slot[i], numbers[size_t(i)] != 0);
+            break;
         case Kind::Alpha: {
             int len = c.size;
             while (len > 0 && p[len - 1] == 0)
@@ -525,20 +565,6 @@ void ParadoxReader::Impl::decode(const uchar* r)
                 putNull(v, slot[i]);
             else
                 putOther(v, slot[i], codePage->decode(reinterpret_cast<const char*>(p), len));
-            break;
-        }
-        case Kind::Logical:
-            if (p[0] == 0)
-                putNull(v, slot[i]);
-            else
-                put(v, slot[i], (p[0] & 0x7F) != 0);
-            break;
-        case Kind::Bcd: {
-            double d;
-            if (decodeBcd(p, c.digits, d))
-                put(v, slot[i], d);
-            else
-                putNull(v, slot[i]);
             break;
         }
         case Kind::Bytes: {
@@ -569,6 +595,7 @@ void ParadoxReader::Impl::decode(const uchar* r)
         }
         }
     }
+    built = true;
 }
 
 ParadoxReader::ParadoxReader(const QString& path) : d(std::make_unique<Impl>())
@@ -582,17 +609,13 @@ ParadoxReader::~ParadoxReader() = default;
 const ParadoxInfo& ParadoxReader::info() const { return d->info; }
 const FieldDefs& ParadoxReader::fields() const { return d->info.fields; }
 
-bool ParadoxReader::next(Record& rec)
+bool ParadoxReader::next()
 {
     while (d->chainIndex < d->chain.size()) {
         const ChainBlock& b = d->chain[d->chainIndex];
         if (d->recordInBlock < b.records) {
             const uchar* block = d->blockData(d->chainIndex);
-            // The caller's record shares the reader's own: release it first so that decoding
-            // works in place instead of copying the shared values.
-            rec = Record();
-            d->decode(block + kBlockHeaderSize + qint64(d->recordInBlock) * d->info.recordSize);
-            rec = d->current;
+            d->decodeNumbers(block + kBlockHeaderSize + qint64(d->recordInBlock) * d->info.recordSize);
             ++d->recordInBlock;
             ++d->recordNumber;
             return true;
@@ -600,11 +623,46 @@ bool ParadoxReader::next(Record& rec)
         ++d->chainIndex;
         d->recordInBlock = 0;
     }
+    d->raw = nullptr;
     return false;
+}
+
+bool ParadoxReader::isNull(int field) const { return d->nulls[size_t(field)] != 0; }
+double ParadoxReader::number(int field) const { return d->numbers[size_t(field)]; }
+
+const Record& ParadoxReader::record()
+{
+    if (!d->raw)
+        throw EngineError(QStringLiteral("%1: no current record").arg(d->path));
+    d->build();
+    return d->current;
+}
+
+bool ParadoxReader::next(Record& rec)
+{
+    // The caller's record shares the reader's own: release it first so that the values are
+    // rebuilt in place instead of copying the shared ones.
+    rec = Record();
+    if (!next())
+        return false;
+    d->build();
+    rec = d->current;
+    return true;
+}
+
+void ParadoxReader::checkMemos()
+{
+    if (d->hasMemos) {
+        rewind();
+        while (next())
+            d->build();
+    }
+    rewind();
 }
 
 void ParadoxReader::rewind()
 {
+    d->raw = nullptr;
     d->chainIndex = 0;
     d->recordInBlock = 0;
     d->recordNumber = 0;

@@ -347,11 +347,9 @@ std::shared_ptr<TableStorage> TableStorage::openParadoxCopy(const QString& path)
         f.name = name;
     }
     s->m_fields = defs;
-    // Every record decoded once: a damaged table fails here, at open, as a copied one did.
-    Record rec;
-    while (reader->next(rec)) {
-    }
-    reader->rewind();
+    // The chain was checked by the reader; its memos are read once here, so that a damaged table
+    // fails at open, as a copied one did.
+    reader->checkMemos();
     s->m_reader = std::move(reader);
     return s;
 }
