@@ -16,6 +16,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "store/DateTime.h"
@@ -96,6 +97,26 @@ struct BenchFolder {
     }
 };
 
+// User + system CPU seconds of this process and its finished children.
+inline double cpuSeconds()
+{
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage u{};
+        getrusage(who, &u);
+        total += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
+
+// The CPU seconds of the best run of the last bestOf (printed beside the wall times: on a loaded
+// machine the wall clock also counts the time spent waiting for a processor).
+inline double& lastBestCpu()
+{
+    static double cpu = 0;
+    return cpu;
+}
+
 // Best wall time of `runs` calls, in seconds; `prepare` runs untimed before each.
 inline double bestOf(int runs, const std::function<void()>& fn, const std::function<void()>& prepare = {})
 {
@@ -103,10 +124,15 @@ inline double bestOf(int runs, const std::function<void()>& fn, const std::funct
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare();
+        const double cpu0 = cpuSeconds();
         QElapsedTimer t;
         t.start();
         fn();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
+        const double wall = t.nsecsElapsed() / 1e9;
+        if (wall < best) {
+            best = wall;
+            lastBestCpu() = cpuSeconds() - cpu0;
+        }
     }
     return best;
 }
@@ -168,7 +194,54 @@ inline QList<double> numbersOf(const QByteArray& out)
 
 inline bool sameSum(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
 
+// Best wall times of our side and the baseline, `runs` rounds in turn (each side going first in
+// every other round, so that both meet the same load), and the CPU seconds of those best runs.
+struct Timings {
+    double ours = 1e30, baseline = 1e30;
+    double oursCpu = 0, baselineCpu = 0;
+};
+
+inline Timings bestOfBoth(int runs, const std::function<void()>& ours, const std::function<void()>& baseline,
+                          const std::function<void()>& prepare = {})
+{
+    Timings t;
+    const auto one = [&](const std::function<void()>& fn, double& best, double& bestCpu) {
+        if (prepare)
+            prepare();
+        const double cpu0 = cpuSeconds();
+        QElapsedTimer timer;
+        timer.start();
+        fn();
+        const double wall = timer.nsecsElapsed() / 1e9;
+        if (wall < best) {
+            best = wall;
+            bestCpu = cpuSeconds() - cpu0;
+        }
+    };
+    for (int i = 0; i < runs; ++i) {
+        if (i % 2 == 0) {
+            one(ours, t.ours, t.oursCpu);
+            one(baseline, t.baseline, t.baselineCpu);
+        } else {
+            one(baseline, t.baseline, t.baselineCpu);
+            one(ours, t.ours, t.oursCpu);
+        }
+    }
+    return t;
+}
+
 // Prints the verdict line; the exit code: 0 when the goal is met and both sides did the same work.
+inline int verdict(const char* name, const Timings& t, double goal, bool sameWork)
+{
+    std::printf("cpu of the best runs: ours %.3f s, baseline %.3f s, ratio %.2f\n", t.oursCpu, t.baselineCpu,
+                t.oursCpu / t.baselineCpu);
+    const double ratio = t.ours / t.baseline;
+    const char* result = !sameWork ? "WORK DIFFERS" : ratio <= goal ? "met" : "MISSED";
+    std::printf("%s: ours %.3f s, baseline %.3f s, ratio %.2f (goal %g) %s\n", name, t.ours, t.baseline, ratio, goal, result);
+    std::fflush(stdout);
+    return sameWork && ratio <= goal ? 0 : 1;
+}
+
 inline int verdict(const char* name, double ours, double baseline, double goal, bool sameWork)
 {
     const double ratio = ours / baseline;

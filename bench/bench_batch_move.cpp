@@ -41,7 +41,8 @@ int main(int argc, char** argv)
 
     const auto fresh = [&] { bench::freshCopy(master, dest); };
     int moved = 0;
-    const double ours = bench::bestOf(3, [&] {
+    qint64 inserted = 0;
+    const bench::Timings t = bench::bestOfBoth(3, [&] {
         store::Table inc(&folder.session, folder.alias, QStringLiteral("ORVDataTab_LongTrend_Inc.DB"));
         store::Table acc(&folder.session, folder.alias, QStringLiteral("ORVOfficeTab_LongTrend.DB"));
         inc.setReadOnly(true);
@@ -57,13 +58,11 @@ int main(int argc, char** argv)
         bm.setDestination(&acc);
         bm.Execute();
         moved = bm.movedCount();
-    }, fresh);
-    qint64 inserted = 0;
-    const double baseline = bench::bestOf(3, [&] {
+    }, [&] {
         const QList<double> r = bench::numbersOf(bench::runBaseline("baseline_prepared_import", {src, dest, QStringLiteral("LogDate")}));
         inserted = r.isEmpty() ? -1 : qint64(r[0]);
     }, fresh);
     std::printf("records moved: ours %d, baseline %lld\n", moved, inserted);
     const bool same = moved == kIncrement - 1000 && inserted == moved;
-    return bench::verdict("batch move 199k Paradox increment into 1M", ours, baseline, 1.5, same);
+    return bench::verdict("batch move 199k Paradox increment into 1M", t, 1.5, same);
 }

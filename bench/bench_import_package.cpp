@@ -80,14 +80,11 @@ int main(int argc, char** argv)
         t.Open();
         return t.RecordCount();
     };
-    const double ours = bench::bestOf(3, [&] { result = ImportPackage(dm, inst.root, QFileInfo(package).fileName(), monitor); },
-                                      fresh);
-    dm.Session_ORVOfficeVessel().Close();
-    const int oursAfter = countOf(accumulated);
-
     const QString extracted = inst.root + QStringLiteral("extracted");
     qint64 inserted = 0;
-    const double baseline = bench::bestOf(3, [&] {
+    const bench::Timings t = bench::bestOfBoth(3, [&] {
+        result = ImportPackage(dm, inst.root, QFileInfo(package).fileName(), monitor);
+    }, [&] {
         bench::runProgram(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-j"), QStringLiteral("-q"), package,
                                                     QStringLiteral("-d"), extracted}, true);
         const QList<double> n = bench::numbersOf(bench::runBaseline(
@@ -99,10 +96,17 @@ int main(int argc, char** argv)
         fresh();
     });
     QDir(extracted).removeRecursively();
-    const int baselineAfter = countOf(accumulated);
+    dm.Session_ORVOfficeVessel().Close();
+    const int after = countOf(accumulated);  // the last run was the baseline's
+    // Our import on its own, untimed, for its result.
+    fresh();
+    ImportPackage(dm, inst.root, QFileInfo(package).fileName(), monitor);
+    dm.Session_ORVOfficeVessel().Close();
+    const int oursAfter = countOf(accumulated);
+    const int baselineAfter = after;
     std::printf("records added: ours %d, baseline %lld; accumulated after: ours %d, baseline %d\n", result.shortTrendCount,
                 inserted, oursAfter, baselineAfter);
     const bool same = result.shortTrendCount == kIncrement && inserted == kIncrement && oursAfter == baselineAfter
                    && oursAfter == kAccumulated + kIncrement;
-    return bench::verdict("import package 100k into 1M", ours, baseline, 1.5, same);
+    return bench::verdict("import package 100k into 1M", t, 1.5, same);
 }

@@ -64,26 +64,28 @@ int main(int argc, char** argv)
     bench::runProgram(QStringLiteral("cat"), {path}, true);  // warm the page cache
     qint64 records = 0;
     double checksum = 0;
-    const double ours = bench::bestOf(3, [&] {
+    QList<double> base;
+    const bench::Timings t = bench::bestOfBoth(3, [&] {
         // As the import reads an increment: the numbers of each record, the blanks skipped.
         ParadoxReader reader(path);
         const int fields = int(reader.fields().size());
         double sum = 0;
         qint64 n = 0;
         while (reader.next()) {
+            // A record's values summed in a register, then added up (as the baseline's callback does).
+            double recordSum = 0;
             for (int f = 0; f < fields; ++f)
                 if (!reader.isNull(f))
-                    sum += reader.number(f);
+                    recordSum += reader.number(f);
+            sum += recordSum;
             ++n;
         }
         records = n;
         checksum = sum;
-    });
-    QList<double> base;
-    const double baseline = bench::bestOf(3, [&] { base = bench::numbersOf(bench::runBaseline("baseline_paradox_stream", {path})); });
+    }, [&] { base = bench::numbersOf(bench::runBaseline("baseline_paradox_stream", {path})); });
     const double cat = bench::bestOf(3, [&] { bench::runProgram(QStringLiteral("cat"), {path}, true); });
     std::printf("records: ours %lld, baseline %.0f; checksum ours %.17g, baseline %.17g; cat %.3f s (floor)\n", records,
                 base.value(0), checksum, base.value(1), cat);
     const bool same = records == kRecords && base.size() == 2 && base[0] == records && bench::sameSum(base[1], checksum);
-    return bench::verdict("paradox read 1M", ours, baseline, 1.2, same);
+    return bench::verdict("paradox read 1M", t, 1.2, same);
 }

@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     store::Table t(&folder.session, folder.alias, file);
     t.setReadOnly(true);
     t.Open();
-    const double ours = bench::bestOf(3, [&] {
+    QList<double> base;
+    const bench::Timings tm = bench::bestOfBoth(3, [&] {
         t.setFilter(filter);
         t.setFiltered(true);
         visible = t.RecordCount();
@@ -49,16 +50,14 @@ int main(int argc, char** argv)
             ++walked;
         }
         t.setFiltered(false);
-    });
-    t.Close();
-    QList<double> base;
-    const double baseline = bench::bestOf(3, [&] {
+    }, [&] {
         base = bench::numbersOf(bench::runBaseline(
             "baseline_sqlite_walk", {path, QStringLiteral("LogDate"), QString::number(from, 'g', 17), QString::number(to, 'g', 17)}));
     });
+    t.Close();
     const bool same = base.size() == 3 && base[0] == visible && base[1] == walked && walked == visible
                    && bench::sameSum(base[2], checksum);
     std::printf("visible records: ours %d (walked %lld), baseline %.0f; checksum ours %.17g, baseline %.17g\n", visible,
                 walked, base.value(0), checksum, base.value(2));
-    return bench::verdict("filter + count + walk 1M", ours, baseline, 1.5, same);
+    return bench::verdict("filter + count + walk 1M", tm, 1.5, same);
 }

@@ -4,10 +4,11 @@
 
 static void add(const double* v, int n, void* ctx)
 {
-    double* sum = ctx;
+    double recordSum = 0;
     for (int i = 0; i < n; ++i)
         if (v[i] == v[i])
-            *sum += v[i];
+            recordSum += v[i];
+    *(double*)ctx += recordSum;
 }
 
 int main(int argc, char** argv)

@@ -104,8 +104,12 @@ void Table::Open()
     d->st->addUser(d.get());
     d->gen = st->generation();
     d->fieldIndex.clear();
-    for (int i = 0; i < st->fields().size(); ++i)
+    d->realField.clear();
+    for (int i = 0; i < st->fields().size(); ++i) {
+        const FieldType type = st->fields()[i].type;
         d->fieldIndex.insert(st->fields()[i].name, i);
+        d->realField.push_back(isFloatType(type) || isDateTimeType(type));
+    }
     d->state = State::Browse;
     d->pos = d->count = -1;
     try {
@@ -376,18 +380,6 @@ static QVariant currentValue(Table::Impl* d, int idx)
     return d->hasCur ? d->curField(idx) : QVariant();
 }
 
-// A number field of the current record in browse state, read without a QVariant when it is still on
-// the stream's row (the hot path of walks and plots).
-static bool readRealDirect(const Table::Impl* d, int idx, double& out)
-{
-    if (d->state != Table::State::Browse || !d->hasCur)
-        return false;
-    const FieldType t = d->st->fields()[idx].type;
-    if (!isFloatType(t) && !isDateTimeType(t))
-        return false;
-    return d->unreadReal(idx, out);
-}
-
 QVariant Table::value(const QString& field) const { return currentValue(d.get(), d->requireField(field)); }
 
 QVariant Table::value(int index) const
@@ -416,7 +408,7 @@ double Table::asFloat(const QString& field) const
 {
     const int i = d->requireField(field);
     double direct;
-    if (readRealDirect(d.get(), i, direct))
+    if (d->unreadReal(i, direct))
         return direct;
     return fieldAsFloat(d->st->fields()[i], currentValue(d.get(), i));
 }
@@ -431,7 +423,7 @@ TDateTime Table::asDateTime(const QString& field) const
 {
     const int i = d->requireField(field);
     double direct;
-    if (readRealDirect(d.get(), i, direct))
+    if (d->unreadReal(i, direct))
         return direct;
     return fieldAsDateTime(d->st->fields()[i], currentValue(d.get(), i));
 }

@@ -47,8 +47,8 @@ public:
     // logical fields of the next record, read with isNull() and number() (a logical reads 1 or 0);
     // record() gives all its values as next(rec) does.
     bool next();
-    bool isNull(int field) const;
-    double number(int field) const;
+    bool isNull(int field) const { return m_nulls[field] != 0; }
+    double number(int field) const { return m_numbers[field]; }
     const Record& record();
     // Reads every memo and blob of the table once (the only values whose reading can fail after
     // the checks at open), then rewinds. Throws DamagedTableError.
@@ -67,6 +67,8 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+    const double* m_numbers = nullptr;  // the current record's numbers and blanks (inside *d)
+    const char* m_nulls = nullptr;
 };
 
 struct ParadoxWriteOptions {

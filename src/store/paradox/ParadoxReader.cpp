@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <charconv>
+#include <cstring>
+#include <QtEndian>
 #include <vector>
 
 #include "store/EngineError.h"
@@ -32,7 +34,7 @@ struct ChainBlock {
     quint32 records;
 };
 
-constexpr qint64 kReadChunk = 1 << 17;  // consecutive blocks are read in pieces of 128 KiB (stay in the cache)
+constexpr qint64 kReadChunk = 1 << 15;  // consecutive blocks are read in pieces of 32 KiB (decoded while in the first-level cache)
 constexpr quint32 kMaxBlobLength = 0xFFFFu * quint32(kMbBlockSize);
 
 int versionFromId(uchar id)
@@ -170,6 +172,10 @@ struct ParadoxReader::Impl {
     const uchar* raw = nullptr;  // the current record in `buffer`
     bool built = false;
     bool hasMemos = false;
+    // Every field an 8-byte number or time stamp, side by side (the vessels' trend tables): decoded
+    // in one straight loop, the time stamps converted after it.
+    bool allEightByte = false;
+    std::vector<int> timestampColumns;
     Record current;
     std::vector<Slot> slotKinds;
 
@@ -301,6 +307,14 @@ void ParadoxReader::Impl::readHeader(const QByteArray& head)
         hasMemos = hasMemos || c.kind == Kind::TextBlob || c.kind == Kind::BinaryBlob;
     numbers.assign(columns.size(), 0);
     nulls.assign(columns.size(), 1);
+    allEightByte = true;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Column& c = columns[i];
+        allEightByte = allEightByte && (c.kind == Kind::Double || c.kind == Kind::Timestamp) && c.size == 8
+                    && c.offset == int(8 * i);
+        if (c.kind == Kind::Timestamp)
+            timestampColumns.push_back(int(i));
+    }
     if (offset != info.recordSize)
         damaged(QStringLiteral("the fields take %1 bytes but the record size is %2").arg(offset).arg(info.recordSize));
     if (info.encrypted)
@@ -464,6 +478,22 @@ void ParadoxReader::Impl::decodeNumbers(const uchar* r)
     built = false;
     double* num = numbers.data();
     char* null = nulls.data();
+    if (allEightByte) {
+        for (int i = 0; i < n; ++i) {
+            quint64 v;
+            std::memcpy(&v, r + 8 * i, 8);
+            v = qFromBigEndian(v);
+            null[i] = v == 0;
+            // Sign bit set: a positive number, the bit cleared; else a negative one, all bits inverted.
+            const quint64 m = quint64(qint64(v) >> 63);
+            v ^= ~m | (m & 0x8000000000000000ull);
+            std::memcpy(num + i, &v, 8);
+        }
+        for (int i : timestampColumns)
+            if (!null[i])
+                num[i] = timestampToDays(num[i]);
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         const Column& c = columns[size_t(i)];
         const uchar* p = r + c.offset;
@@ -602,6 +632,8 @@ ParadoxReader::ParadoxReader(const QString& path) : d(std::make_unique<Impl>())
 {
     d->path = path;
     d->open();
+    m_numbers = d->numbers.data();
+    m_nulls = d->nulls.data();
 }
 
 ParadoxReader::~ParadoxReader() = default;
@@ -627,8 +659,6 @@ bool ParadoxReader::next()
     return false;
 }
 
-bool ParadoxReader::isNull(int field) const { return d->nulls[size_t(field)] != 0; }
-double ParadoxReader::number(int field) const { return d->numbers[size_t(field)]; }
 
 const Record& ParadoxReader::record()
 {

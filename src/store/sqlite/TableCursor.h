@@ -68,6 +68,7 @@ struct Table::Impl : public StorageUser {
 
     // Fields of `cur` still to be read from `stream` (which stands on the current record).
     std::vector<char> unread;
+    std::vector<char> realField;  // stored as REAL: number and date-time fields
     bool lazy = false;
 
     Record buf;              // edit buffer (Edit/Insert)
@@ -95,7 +96,7 @@ struct Table::Impl : public StorageUser {
     // A REAL-stored field of the current record not read yet: its value straight from the row.
     bool unreadReal(int idx, double& out) const
     {
-        if (!lazy || !unread[size_t(idx)])
+        if (!lazy || !unread[size_t(idx)] || !realField[size_t(idx)] || state != State::Browse)
             return false;
         out = stream.real(idx + 1);
         return true;
