@@ -117,7 +117,8 @@ int main(int argc, char** argv)
         bench::syncFile(paradox[count]);
         bench::syncFile(native[count]);
     }
-    std::printf("generated the tables in %.1f s\n", gen.elapsed() / 1000.0);
+    std::printf("generated the tables in %.1f s; bytes per record of 31 numbers: native %.0f, Paradox %.0f\n",
+                gen.elapsed() / 1000.0, QFileInfo(native[1000000]).size() / 1e6, QFileInfo(paradox[1000000]).size() / 1e6);
 
     int status = 0;
     for (const char* what : {"read", "walk", "import"}) {

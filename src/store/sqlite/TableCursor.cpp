@@ -33,6 +33,9 @@ void Table::Impl::closeStorage()
     eof = bof = true;
     pos = count = -1;
     fieldIndex.clear();
+    wanted.clear();
+    streamCol.clear();
+    projectionStale = false;
     nameCache.fill(NameSlot());
 }
 
@@ -102,9 +105,9 @@ void Table::Impl::sync()
     }
 }
 
-QString Table::Impl::selectSql(const QString& extra, bool descending, bool limitOne) const
+QString Table::Impl::selectSql(const QString& extra, bool descending, bool limitOne, const QString& columns) const
 {
-    QString s = QStringLiteral("SELECT rowid,") + st->columnList() + QStringLiteral(" FROM orv_data");
+    QString s = QStringLiteral("SELECT rowid,") + (columns.isEmpty() ? st->columnList() : columns) + QStringLiteral(" FROM orv_data");
     if (!filter.isEmpty() && !extra.isEmpty())
         s += QStringLiteral(" WHERE (") + filter.where + QStringLiteral(") AND (") + extra + QLatin1Char(')');
     else if (!filter.isEmpty())
@@ -201,6 +204,27 @@ void Table::Impl::loadRow(const sql::Stmt& s)
     hasCur = true;
 }
 
+QString Table::Impl::streamColumns()
+{
+    const FieldDefs& f = st->fields();
+    const size_t n = size_t(f.size());
+    if (wanted.size() != n)
+        wanted.assign(n, 0);
+    for (int k : st->orderFields())
+        wanted[size_t(k)] = 1;  // they place the next statement (keyset)
+    streamCol.assign(n, -1);
+    QStringList cols;
+    for (size_t i = 0; i < n; ++i)
+        if (wanted[i]) {
+            streamCol[i] = int(cols.size()) + 1;  // after the rowid
+            cols << sql::quoteIdent(f[int(i)].name);
+        }
+    if (cols.isEmpty())
+        cols << QStringLiteral("NULL");
+    projectionStale = false;
+    return cols.join(QLatin1Char(','));
+}
+
 void Table::Impl::loadStreamRow()
 {
     const FieldDefs& f = st->fields();
@@ -209,13 +233,26 @@ void Table::Impl::loadStreamRow()
     if (cur.size() != n)
         cur.resize(n);
     unread.assign(size_t(n), 1);
-    // The order fields place the next statement (keyset); the others wait until asked for.
     for (int k : st->orderFields()) {
-        cur[k] = stream.fieldValue(k + 1, f[k].type);
+        cur[k] = stream.fieldValue(streamCol[size_t(k)], f[k].type);
         unread[size_t(k)] = 0;
     }
     lazy = true;
     hasCur = true;
+}
+
+void Table::Impl::fetchUnread()
+{
+    sql::Stmt& s = st->cached(QStringLiteral("SELECT ") + st->columnList() + QStringLiteral(" FROM orv_data WHERE rowid = ?"));
+    s.bindInt64(1, curRowid);
+    const FieldDefs& f = st->fields();
+    const bool found = s.step();
+    for (int i = 0; i < int(unread.size()); ++i)
+        if (unread[size_t(i)]) {
+            cur[i] = found ? s.fieldValue(i, f[i].type) : QVariant();
+            unread[size_t(i)] = 0;
+        }
+    s.reset();
 }
 
 void Table::Impl::loadUnread()
@@ -224,16 +261,35 @@ void Table::Impl::loadUnread()
         return;
     lazy = false;
     const FieldDefs& f = st->fields();
+    bool missing = false;
     for (int i = 0; i < int(unread.size()); ++i)
-        if (unread[size_t(i)])
-            cur[i] = stream.fieldValue(i + 1, f[i].type);
+        if (unread[size_t(i)]) {
+            const int col = streamCol[size_t(i)];
+            if (col < 0) {
+                missing = true;
+                continue;
+            }
+            cur[i] = stream.fieldValue(col, f[i].type);
+            unread[size_t(i)] = 0;
+        }
+    if (missing)
+        fetchUnread();
 }
 
 const QVariant& Table::Impl::curField(int idx)
 {
     if (lazy && unread[size_t(idx)]) {
-        cur[idx] = stream.fieldValue(idx + 1, st->fields()[idx].type);
-        unread[size_t(idx)] = 0;
+        const int col = streamCol[size_t(idx)];
+        if (col >= 0) {
+            cur[idx] = stream.fieldValue(col, st->fields()[idx].type);
+            unread[size_t(idx)] = 0;
+        } else {
+            // Asked for the first time: this record's fields by rowid, the stream widened at the next step.
+            wanted[size_t(idx)] = 1;
+            projectionStale = true;
+            lazy = false;
+            fetchUnread();
+        }
     }
     return std::as_const(cur)[idx];
 }
@@ -245,7 +301,7 @@ bool Table::Impl::openStream(int dir, bool fromCurrent)
         return openParadoxInPlace(dir);
     QVariantList binds;
     const QString extra = fromCurrent ? keysetPredicate(dir > 0, binds) : QString();
-    stream = sql::Stmt(st->db(), selectSql(extra, dir < 0, false), st->path());
+    stream = sql::Stmt(st->db(), selectSql(extra, dir < 0, false, streamColumns()), st->path());
     bindAll(stream, binds);
     if (stream.step()) {
         loadStreamRow();
@@ -288,7 +344,7 @@ bool Table::Impl::openParadoxInPlace(int dir)
 
 bool Table::Impl::step(int dir)
 {
-    if (streamDir == dir && streamAtCur) {
+    if (streamDir == dir && streamAtCur && !projectionStale) {
         bool more = false;
         try {
             more = stream.step();
