@@ -28,7 +28,8 @@ struct ParadoxInfo {
 
 class ParadoxReader {
 public:
-    // Opens and checks the header. Throws TableNotFoundError, DamagedTableError, PasswordProtectedError.
+    // Opens and checks the header; the block chain is checked as the walk reaches it (or by check()).
+    // Throws TableNotFoundError, DamagedTableError, PasswordProtectedError.
     explicit ParadoxReader(const QString& path);
     ~ParadoxReader();
     ParadoxReader(const ParadoxReader&) = delete;
@@ -50,13 +51,14 @@ public:
     bool isNull(int field) const { return m_nulls[field] != 0; }
     double number(int field) const { return m_numbers[field]; }
     const Record& record();
-    // Reads every memo and blob of the table once (the only values whose reading can fail after
-    // the checks at open), then rewinds. Throws DamagedTableError.
-    void checkMemos();
+    // Walks the whole block chain and reads every memo and blob once, then rewinds: after it no
+    // read of the table can fail. Throws DamagedTableError.
+    void check();
     void rewind();
     // Places the walk before record `index` (0-based, chain order); false when there is none.
     bool seek(qint64 index);
-    // Records in the chain (checked against the header at open).
+    // Records in the table as the header counts them (the chain holds as many once check() or a
+    // whole walk passed).
     qint64 recordCount() const;
     // Walks all records; stops early when fn returns false. Returns the number of records visited.
     qint64 forEach(const std::function<bool(const Record&)>& fn);

@@ -1,9 +1,11 @@
-// Our Paradox table reader: checks the header, walks the data block chain once at open (bounded:
-// every block at most once, inside the file, with a record count that fits the block, the sum
-// matching the header), then decodes records block by block from large sequential reads.
+// Our Paradox table reader: checks the header, then walks the data block chain as it reads the records
+// (bounded: every block at most once, inside the file, with a record count that fits the block, the
+// sum matching the header at the end), decoding records block by block from large sequential reads.
+// check() walks it whole at once, for callers that must know a table is sound before they use it.
 #include <QFile>
 #include <QFileInfo>
 #include <charconv>
+#include <unistd.h>
 #include <cstring>
 #include <QtEndian>
 #include <vector>
@@ -34,7 +36,7 @@ struct ChainBlock {
     quint32 records;
 };
 
-constexpr qint64 kReadChunk = 1 << 15;  // consecutive blocks are read in pieces of 32 KiB (decoded while in the first-level cache)
+constexpr qint64 kReadChunk = 1 << 14;  // blocks are read in pieces of 16 KiB (decoded while in the first-level cache)
 constexpr quint32 kMaxBlobLength = 0xFFFFu * quint32(kMbBlockSize);
 
 int versionFromId(uchar id)
@@ -162,6 +164,7 @@ struct ParadoxReader::Impl {
 
     size_t chainIndex = 0;
     quint32 recordInBlock = 0;
+    const uchar* blockRecords = nullptr;  // the records of chain[chainIndex] in `buffer`, once looked up
     qint64 recordNumber = 0;  // records returned so far (for messages)
 
     // The numbers of the current record, decoded by every step; the whole record as values only when
@@ -179,9 +182,17 @@ struct ParadoxReader::Impl {
     Record current;
     std::vector<Slot> slotKinds;
 
-    QByteArray buffer;          // blocks chain[bufferFirst .. bufferFirst + bufferCount), consecutive in the file
-    size_t bufferFirst = 0;
-    size_t bufferCount = 0;
+    // The chain walked so far: the next block to visit (0: the walk is done), the blocks seen.
+    quint32 nextBlock = 0;
+    quint32 previousBlock = 0;
+    bool walkDone = false;
+    quint64 walkTotal = 0;
+    qint64 blocksInFile = 0;
+    std::vector<bool> visited;
+
+    QByteArray buffer;          // file blocks [bufferFirst, bufferFirst + bufferCount)
+    quint32 bufferFirst = 0;
+    quint32 bufferCount = 0;
 
     bool mbLooked = false;
     QFile mb;
@@ -191,8 +202,10 @@ struct ParadoxReader::Impl {
 
     void open();
     void readHeader(const QByteArray& head);
-    void walkChain();
-    const uchar* blockData(size_t index);
+    void startChain();
+    bool walkStep();   // visits the next block of the chain; false when the walk is done
+    void walkAll() { while (walkStep()) {} }
+    const uchar* blockData(quint32 number);
     bool readAt(QFile& f, qint64 offset, char* to, qint64 size);
     void decodeNumbers(const uchar* r);
     void build();
@@ -217,7 +230,7 @@ void ParadoxReader::Impl::open()
     if (fileSize == 0)
         damaged(QStringLiteral("empty file"));
     readHeader(file.read(qMin<qint64>(fileSize, 0xFFFF)));
-    walkChain();
+    startChain();
 }
 
 void ParadoxReader::Impl::readHeader(const QByteArray& head)
@@ -321,77 +334,74 @@ void ParadoxReader::Impl::readHeader(const QByteArray& head)
         throw PasswordProtectedError(QStringLiteral("password-protected table: %1").arg(QFileInfo(path).fileName()));
 }
 
-void ParadoxReader::Impl::walkChain()
+void ParadoxReader::Impl::startChain()
 {
-    const qint64 blocksInFile = (fileSize - info.headerSize) / info.blockSize;
+    blocksInFile = (fileSize - info.headerSize) / info.blockSize;
     const qint64 perBlock = (info.blockSize - kBlockHeaderSize) / info.recordSize;
     const quint32 expected = quint32(info.headerRecordCount);
     if (qint64(expected) > blocksInFile * perBlock)
         damaged(QStringLiteral("the header counts %1 records but the file has room for %2").arg(expected).arg(blocksInFile * perBlock));
-
-    const uchar* h = nullptr;
-    QByteArray head(kBlockHeaderSize, 0);
-    std::vector<bool> visited(size_t(blocksInFile) + 1, false);
-    quint64 total = 0;
-    quint32 block = 0;
-    {
-        uchar first[2];
-        if (!readAt(file, hFirstBlock, reinterpret_cast<char*>(first), 2))
-            damaged(QStringLiteral("cannot read the header"));
-        block = le16(first);
-    }
-    if (block == 0 && expected != 0)
+    uchar first[2];
+    if (::pread(file.handle(), first, 2, hFirstBlock) != 2)
+        damaged(QStringLiteral("cannot read the header"));
+    nextBlock = le16(first);
+    if (nextBlock == 0 && expected != 0)
         damaged(QStringLiteral("the header counts %1 records but names no data block").arg(expected));
-    quint32 previous = 0;
-    while (block != 0) {
-        if (qint64(block) > blocksInFile)
-            damaged(QStringLiteral("block %1 lies outside the file (%2 blocks), reached from block %3").arg(block).arg(blocksInFile).arg(previous));
-        if (visited[block])
-            damaged(QStringLiteral("the block chain loops at block %1").arg(block));
-        visited[block] = true;
-        const qint64 pos = info.headerSize + qint64(block - 1) * info.blockSize;
-        if (!readAt(file, pos, head.data(), kBlockHeaderSize))
-            damaged(QStringLiteral("cannot read block %1").arg(block));
-        h = reinterpret_cast<const uchar*>(head.constData());
-        const int lastOffset = qint16(le16(h + 4));
-        quint32 records = 0;
-        if (lastOffset != -info.recordSize) {
-            if (lastOffset < 0 || lastOffset % info.recordSize != 0
-                || kBlockHeaderSize + lastOffset + info.recordSize > info.blockSize)
-                damaged(QStringLiteral("block %1 has a bad record count (last record at %2)").arg(block).arg(lastOffset));
-            records = quint32(lastOffset / info.recordSize + 1);
-        }
-        total += records;
-        if (total > expected)
-            damaged(QStringLiteral("the data blocks hold more records than the header counts (%1)").arg(expected));
-        if (records > 0)
-            chain.push_back({block, records});
-        previous = block;
-        block = le16(h);
-    }
-    if (total != expected)
-        damaged(QStringLiteral("the header counts %1 records but the data blocks hold %2").arg(expected).arg(total));
+    visited.assign(size_t(blocksInFile) + 1, false);
+    walkDone = nextBlock == 0;
 }
 
-const uchar* ParadoxReader::Impl::blockData(size_t index)
+bool ParadoxReader::Impl::walkStep()
 {
-    if (index < bufferFirst || index >= bufferFirst + bufferCount) {
-        // Read this block and the following chain blocks that lie right after it in the file.
+    if (walkDone)
+        return false;
+    const quint32 expected = quint32(info.headerRecordCount);
+    const quint32 block = nextBlock;
+    if (qint64(block) > blocksInFile)
+        damaged(QStringLiteral("block %1 lies outside the file (%2 blocks), reached from block %3").arg(block).arg(blocksInFile).arg(previousBlock));
+    if (visited[block])
+        damaged(QStringLiteral("the block chain loops at block %1").arg(block));
+    visited[block] = true;
+    const uchar* h = blockData(block);
+    const int lastOffset = qint16(le16(h + 4));
+    quint32 records = 0;
+    if (lastOffset != -info.recordSize) {
+        if (lastOffset < 0 || lastOffset % info.recordSize != 0 || kBlockHeaderSize + lastOffset + info.recordSize > info.blockSize)
+            damaged(QStringLiteral("block %1 has a bad record count (last record at %2)").arg(block).arg(lastOffset));
+        records = quint32(lastOffset / info.recordSize + 1);
+    }
+    walkTotal += records;
+    if (walkTotal > expected)
+        damaged(QStringLiteral("the data blocks hold more records than the header counts (%1)").arg(expected));
+    if (records > 0)
+        chain.push_back({block, records});
+    previousBlock = block;
+    nextBlock = le16(h);
+    if (nextBlock == 0) {
+        walkDone = true;
+        if (walkTotal != expected)
+            damaged(QStringLiteral("the header counts %1 records but the data blocks hold %2").arg(expected).arg(walkTotal));
+    }
+    return true;
+}
+
+const uchar* ParadoxReader::Impl::blockData(quint32 number)
+{
+    if (number < bufferFirst || number >= bufferFirst + bufferCount) {
+        // This block and the ones after it in the file (a chain mostly runs forward through the file).
         const qint64 maxBlocks = qMax<qint64>(1, kReadChunk / info.blockSize);
-        size_t count = 1;
-        while (index + count < chain.size() && qint64(count) < maxBlocks
-               && chain[index + count].number == chain[index].number + count)
-            ++count;
+        const quint32 count = quint32(qMin<qint64>(maxBlocks, blocksInFile - number + 1));
         const qint64 bytes = qint64(count) * info.blockSize;
         if (buffer.size() < bytes)
             buffer.resize(bytes);
-        const qint64 pos = info.headerSize + qint64(chain[index].number - 1) * info.blockSize;
-        if (!readAt(file, pos, buffer.data(), bytes))
-            damaged(QStringLiteral("cannot read block %1").arg(chain[index].number));
-        bufferFirst = index;
+        const qint64 pos = info.headerSize + qint64(number - 1) * info.blockSize;
+        if (::pread(file.handle(), buffer.data(), size_t(bytes), off_t(pos)) != bytes)
+            damaged(QStringLiteral("cannot read block %1").arg(number));
+        bufferFirst = number;
         bufferCount = count;
+        blockRecords = nullptr;
     }
-    return reinterpret_cast<const uchar*>(buffer.constData()) + qint64(index - bufferFirst) * info.blockSize;
+    return reinterpret_cast<const uchar*>(buffer.constData()) + qint64(number - bufferFirst) * info.blockSize;
 }
 
 QByteArray ParadoxReader::Impl::readMemoFile(quint32 offset, quint32 length, int field)
@@ -643,22 +653,26 @@ const FieldDefs& ParadoxReader::fields() const { return d->info.fields; }
 
 bool ParadoxReader::next()
 {
-    while (d->chainIndex < d->chain.size()) {
-        const ChainBlock& b = d->chain[d->chainIndex];
-        if (d->recordInBlock < b.records) {
-            const uchar* block = d->blockData(d->chainIndex);
-            d->decodeNumbers(block + kBlockHeaderSize + qint64(d->recordInBlock) * d->info.recordSize);
-            ++d->recordInBlock;
-            ++d->recordNumber;
-            return true;
+    for (;;) {
+        if (d->chainIndex < d->chain.size()) {
+            const ChainBlock& b = d->chain[d->chainIndex];
+            if (d->recordInBlock < b.records) {
+                if (!d->blockRecords)
+                    d->blockRecords = d->blockData(b.number) + kBlockHeaderSize;
+                d->decodeNumbers(d->blockRecords + qint64(d->recordInBlock) * d->info.recordSize);
+                ++d->recordInBlock;
+                ++d->recordNumber;
+                return true;
+            }
+            ++d->chainIndex;
+            d->recordInBlock = 0;
+            d->blockRecords = nullptr;
+        } else if (!d->walkStep()) {
+            d->raw = nullptr;
+            return false;
         }
-        ++d->chainIndex;
-        d->recordInBlock = 0;
     }
-    d->raw = nullptr;
-    return false;
 }
-
 
 const Record& ParadoxReader::record()
 {
@@ -680,8 +694,9 @@ bool ParadoxReader::next(Record& rec)
     return true;
 }
 
-void ParadoxReader::checkMemos()
+void ParadoxReader::check()
 {
+    d->walkAll();
     if (d->hasMemos) {
         rewind();
         while (next())
@@ -693,6 +708,7 @@ void ParadoxReader::checkMemos()
 void ParadoxReader::rewind()
 {
     d->raw = nullptr;
+    d->blockRecords = nullptr;
     d->chainIndex = 0;
     d->recordInBlock = 0;
     d->recordNumber = 0;
@@ -700,6 +716,7 @@ void ParadoxReader::rewind()
 
 bool ParadoxReader::seek(qint64 index)
 {
+    d->walkAll();
     rewind();
     if (index < 0)
         return false;

@@ -347,9 +347,9 @@ std::shared_ptr<TableStorage> TableStorage::openParadoxCopy(const QString& path)
         f.name = name;
     }
     s->m_fields = defs;
-    // The chain was checked by the reader; its memos are read once here, so that a damaged table
-    // fails at open, as a copied one did.
-    reader->checkMemos();
+    // The chain walked and the memos read once here, so that a damaged table fails at open, as a
+    // copied one did.
+    reader->check();
     s->m_reader = std::move(reader);
     return s;
 }
