@@ -109,14 +109,6 @@ inline double cpuSeconds()
     return total;
 }
 
-// The CPU seconds of the best run of the last bestOf (printed beside the wall times: on a loaded
-// machine the wall clock also counts the time spent waiting for a processor).
-inline double& lastBestCpu()
-{
-    static double cpu = 0;
-    return cpu;
-}
-
 // Best wall time of `runs` calls, in seconds; `prepare` runs untimed before each.
 inline double bestOf(int runs, const std::function<void()>& fn, const std::function<void()>& prepare = {})
 {
@@ -124,15 +116,10 @@ inline double bestOf(int runs, const std::function<void()>& fn, const std::funct
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare();
-        const double cpu0 = cpuSeconds();
         QElapsedTimer t;
         t.start();
         fn();
-        const double wall = t.nsecsElapsed() / 1e9;
-        if (wall < best) {
-            best = wall;
-            lastBestCpu() = cpuSeconds() - cpu0;
-        }
+        best = std::min(best, t.nsecsElapsed() / 1e9);
     }
     return best;
 }
@@ -238,15 +225,6 @@ inline int verdict(const char* name, const Timings& t, double goal, bool sameWor
     const double ratio = t.ours / t.baseline;
     const char* result = !sameWork ? "WORK DIFFERS" : ratio <= goal ? "met" : "MISSED";
     std::printf("%s: ours %.3f s, baseline %.3f s, ratio %.2f (goal %g) %s\n", name, t.ours, t.baseline, ratio, goal, result);
-    std::fflush(stdout);
-    return sameWork && ratio <= goal ? 0 : 1;
-}
-
-inline int verdict(const char* name, double ours, double baseline, double goal, bool sameWork)
-{
-    const double ratio = ours / baseline;
-    const char* result = !sameWork ? "WORK DIFFERS" : ratio <= goal ? "met" : "MISSED";
-    std::printf("%s: ours %.3f s, baseline %.3f s, ratio %.2f (goal %g) %s\n", name, ours, baseline, ratio, goal, result);
     std::fflush(stdout);
     return sameWork && ratio <= goal ? 0 : 1;
 }
