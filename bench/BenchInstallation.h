@@ -4,7 +4,6 @@
 #pragma once
 #include <QDir>
 #include <memory>
-#include <unistd.h>
 
 #include "BenchTables.h"
 #include "store/DM_System.h"
@@ -48,9 +47,7 @@ struct BenchInstallation {
     {
         if (dm)
             dm->Session_ORVOfficeVessel().Close();
-        QFile::remove(vesselDir + file);
-        QFile::copy(master, vesselDir + file);
-        ::sync();
+        bench::freshCopy(master, vesselDir + file);
     }
 
 private:

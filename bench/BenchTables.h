@@ -1,15 +1,23 @@
-// Helpers of the table engine benchmarks: big trend tables generated fast, timing, and the sqlite3
-// command-line shell as the baseline.
+// Helpers of the table engine benchmarks: big trend tables generated fast, timing, the baselines run
+// as child processes, files synced before a timed run, and the verdict line every benchmark prints:
+//   NAME: ours X s, baseline Y s, ratio R (goal G) met|MISSED|WORK DIFFERS
+// (scripts/run-bench gathers these lines into its summary).
 #pragma once
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <cmath>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "store/DateTime.h"
 #include "store/FieldDef.h"
@@ -89,6 +97,18 @@ struct BenchFolder {
     }
 };
 
+// User + system CPU seconds of this process and its finished children.
+inline double cpuSeconds()
+{
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage u{};
+        getrusage(who, &u);
+        total += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
+
 // Best wall time of `runs` calls, in seconds; `prepare` runs untimed before each.
 inline double bestOf(int runs, const std::function<void()>& fn, const std::function<void()>& prepare = {})
 {
@@ -104,24 +124,109 @@ inline double bestOf(int runs, const std::function<void()>& fn, const std::funct
     return best;
 }
 
-// Runs the sqlite3 shell on a database with the given SQL, output discarded.
-inline void sqliteShell(const QString& dbPath, const QString& sql)
+// Writes a file's data and its folder entry to disk, so that no timed run pays for earlier write-back.
+inline void syncFile(const QString& path)
 {
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(QStringLiteral("sqlite3"), {dbPath, sql});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
-        std::exit(2);
+    for (const QString& p : {path, QFileInfo(path).absolutePath()}) {
+        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
     }
 }
 
-inline int report(const char* what, double ours, const char* baselineName, double baseline, double goal)
+// Replaces `to` by a copy of `from`, synced.
+inline void freshCopy(const QString& from, const QString& to)
 {
-    const double ratio = ours / baseline;
-    std::printf("%s: %.2f s; %s: %.2f s; ratio %.2fx (goal <= %gx)\n", what, ours, baselineName, baseline, ratio, goal);
+    QFile::remove(to);
+    QFile::remove(to + QStringLiteral("-journal"));
+    if (!QFile::copy(from, to)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(from));
+        std::exit(2);
+    }
+    syncFile(to);
+}
+
+// Runs a program to its end; its standard output (none with `discard`). Exits the benchmark when it fails.
+inline QByteArray runProgram(const QString& program, const QStringList& args, bool discard = false)
+{
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    if (discard)
+        p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+        std::exit(2);
+    }
+    return p.readAllStandardOutput();
+}
+
+// One of our baseline programs (bench/baselines/), built beside the benchmarks.
+inline QByteArray runBaseline(const char* name, const QStringList& args)
+{
+    return runProgram(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name), args);
+}
+
+// The numbers a baseline printed, in order.
+inline QList<double> numbersOf(const QByteArray& out)
+{
+    QList<double> n;
+    for (const QByteArray& w : out.simplified().split(' '))
+        if (!w.isEmpty())
+            n << w.toDouble();
+    return n;
+}
+
+inline bool sameSum(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
+
+// Best wall times of our side and the baseline, `runs` rounds in turn (each side going first in
+// every other round, so that both meet the same load), and the CPU seconds of those best runs.
+struct Timings {
+    double ours = 1e30, baseline = 1e30;
+    double oursCpu = 0, baselineCpu = 0;
+};
+
+inline Timings bestOfBoth(int runs, const std::function<void()>& ours, const std::function<void()>& baseline,
+                          const std::function<void()>& prepare = {})
+{
+    Timings t;
+    const auto one = [&](const std::function<void()>& fn, double& best, double& bestCpu) {
+        if (prepare)
+            prepare();
+        const double cpu0 = cpuSeconds();
+        QElapsedTimer timer;
+        timer.start();
+        fn();
+        const double wall = timer.nsecsElapsed() / 1e9;
+        if (wall < best) {
+            best = wall;
+            bestCpu = cpuSeconds() - cpu0;
+        }
+    };
+    for (int i = 0; i < runs; ++i) {
+        if (i % 2 == 0) {
+            one(ours, t.ours, t.oursCpu);
+            one(baseline, t.baseline, t.baselineCpu);
+        } else {
+            one(baseline, t.baseline, t.baselineCpu);
+            one(ours, t.ours, t.oursCpu);
+        }
+    }
+    return t;
+}
+
+// Prints the verdict line; the exit code: 0 when the goal is met and both sides did the same work.
+inline int verdict(const char* name, const Timings& t, double goal, bool sameWork)
+{
+    std::printf("cpu of the best runs: ours %.3f s, baseline %.3f s, ratio %.2f\n", t.oursCpu, t.baselineCpu,
+                t.oursCpu / t.baselineCpu);
+    const double ratio = t.ours / t.baseline;
+    const char* result = !sameWork ? "WORK DIFFERS" : ratio <= goal ? "met" : "MISSED";
+    std::printf("%s: ours %.3f s, baseline %.3f s, ratio %.2f (goal %g) %s\n", name, t.ours, t.baseline, ratio, goal, result);
     std::fflush(stdout);
-    return ratio <= goal ? 0 : 1;
+    return sameWork && ratio <= goal ? 0 : 1;
 }
 
 }  // namespace orv::bench

@@ -1,9 +1,12 @@
 // `ImportPackage` of one vessel data package carrying a 100,000-record short trend increment (30
 // number fields, a Paradox table as the vessels send it) into a 1,000,000-record accumulated table,
-// against `unzip -p` of the package plus the sqlite3 shell inserting the same rows in one
-// transaction. A fresh copy of the accumulated table for every run; best of 3.
+// against the same work done the shortest way: `unzip -o -j` of the package to disk, then
+// baseline_prepared_import streaming the increment's records after the last key into one prepared
+// INSERT with bound values in one transaction, with the engine's cache and sync settings.
+// Both sides must add the same records. A fresh synced copy of the accumulated table for every run;
+// best of 3.
 #include <QCoreApplication>
-#include <QProcess>
+#include <QDir>
 #include <cmath>
 
 #include "BenchInstallation.h"
@@ -28,20 +31,6 @@ class Monitor : public ImportMonitor {
 public:
     void RefreshVesselView() override {}
 };
-
-bool run(const QString& program, const QStringList& args, const QString& input = QString())
-{
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    if (!input.isEmpty())
-        p.setStandardInputFile(input);
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -77,43 +66,47 @@ int main(int argc, char** argv)
                            {QStringLiteral("ORVDataTab_LoggingHistory_Inc.VAL"), {}, QByteArray("VAL"), {}, false}})
         != ZipResult::Success)
         return 2;
-    const QString script = inst.root + QStringLiteral("insert.sql");
-    {
-        QFile f(script);
-        if (!f.open(QIODevice::WriteOnly))
-            return 2;
-        QByteArray text = "BEGIN;\n";
-        for (qint64 r = 0; r < kIncrement; ++r) {
-            text += "INSERT INTO orv_data VALUES(" + store::shortestNumberText(timeAt(incrementMs + r * kStepMs)).toLatin1();
-            for (int i = 1; i <= bench::kFloatFields; ++i)
-                text += ',' + store::shortestNumberText(bench::trendValue(r, i)).toLatin1();
-            text += ");\n";
-            if (text.size() > (1 << 20)) {
-                f.write(text);
-                text.clear();
-            }
-        }
-        f.write(text + "COMMIT;\n");
-    }
     std::printf("generated %d + %d records and the package (%lld bytes) in %.1f s\n", kAccumulated, kIncrement,
                 QFileInfo(package).size(), gen.elapsed() / 1000.0);
 
     store::DM_System& dm = inst.start();
     Monitor monitor;
     PackageImport result;
+    const QString accumulated = inst.vesselDir + kAccumulatedFile;
     const auto fresh = [&] { inst.freshCopy(master, kAccumulatedFile); };
-    const double ours = bench::bestOf(3, [&] { result = ImportPackage(dm, inst.root, QFileInfo(package).fileName(), monitor); },
-                                      fresh);
-    if (result.shortTrendCount != kIncrement) {
-        std::fprintf(stderr, "imported %d records, %d expected\n", result.shortTrendCount, kIncrement);
-        return 2;
-    }
-    bool ok = true;
-    const double baseline = bench::bestOf(3, [&] {
-        ok = ok && run(QStringLiteral("unzip"), {QStringLiteral("-p"), package});
-        ok = ok && run(QStringLiteral("sqlite3"), {inst.vesselDir + kAccumulatedFile}, script);
-    }, fresh);
-    if (!ok)
-        return 2;
-    return bench::report("import package 100k into 1M", ours, "unzip -p + sqlite3 shell", baseline, 2.0);
+    const auto countOf = [](const QString& path) {
+        store::Table t(nullptr, QString(), path);
+        t.setReadOnly(true);
+        t.Open();
+        return t.RecordCount();
+    };
+    const QString extracted = inst.root + QStringLiteral("extracted");
+    qint64 inserted = 0;
+    const bench::Timings t = bench::bestOfBoth(3, [&] {
+        result = ImportPackage(dm, inst.root, QFileInfo(package).fileName(), monitor);
+    }, [&] {
+        bench::runProgram(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-j"), QStringLiteral("-q"), package,
+                                                    QStringLiteral("-d"), extracted}, true);
+        const QList<double> n = bench::numbersOf(bench::runBaseline(
+            "baseline_prepared_import", {extracted + QStringLiteral("/ORVDataTab_LoggingHistory_Inc.DB"), accumulated,
+                                         store::fld::LogTime}));
+        inserted = n.isEmpty() ? -1 : qint64(n[0]);
+    }, [&] {
+        QDir(extracted).removeRecursively();
+        fresh();
+    });
+    QDir(extracted).removeRecursively();
+    dm.Session_ORVOfficeVessel().Close();
+    const int after = countOf(accumulated);  // the last run was the baseline's
+    // Our import on its own, untimed, for its result.
+    fresh();
+    ImportPackage(dm, inst.root, QFileInfo(package).fileName(), monitor);
+    dm.Session_ORVOfficeVessel().Close();
+    const int oursAfter = countOf(accumulated);
+    const int baselineAfter = after;
+    std::printf("records added: ours %d, baseline %lld; accumulated after: ours %d, baseline %d\n", result.shortTrendCount,
+                inserted, oursAfter, baselineAfter);
+    const bool same = result.shortTrendCount == kIncrement && inserted == kIncrement && oursAfter == baselineAfter
+                   && oursAfter == kAccumulated + kIncrement;
+    return bench::verdict("import package 100k into 1M", t, 1.5, same);
 }

@@ -39,16 +39,19 @@ int main(int argc, char** argv)
         return t.RecordCount();
     };
 
-    const double ours = bench::bestOf(3, [&] { ApplyRetention(dm); }, fresh);
+    const TDateTime cutOff = std::floor(Now() - days);
+    const auto shell = [&] {
+        bench::runProgram(QStringLiteral("sqlite3"), {table, QStringLiteral("DELETE FROM orv_data WHERE LogTime < %1;").arg(cutOff, 0, 'g', 17)});
+    };
+    const bench::Timings t = bench::bestOfBoth(3, [&] { ApplyRetention(dm); }, shell, fresh);
+    // Each side once more, untimed, for what it kept.
+    fresh();
+    ApplyRetention(dm);
     dm.Session_ORVOfficeVessel().Close();
     const int keptOurs = remaining();
-    const TDateTime cutOff = std::floor(Now() - days);
-    const double shell = bench::bestOf(3, [&] {
-        bench::sqliteShell(table, QStringLiteral("DELETE FROM orv_data WHERE LogTime < %1;").arg(cutOff, 0, 'g', 17));
-    }, fresh);
+    fresh();
+    shell();
     const int keptShell = remaining();
     std::printf("records kept: %d of %d (shell: %d)\n", keptOurs, kRecords, keptShell);
-    if (keptOurs != keptShell)
-        return 2;
-    return bench::report("short trend retention, half of 1M", ours, "sqlite3 shell DELETE", shell, 1.5);
+    return bench::verdict("retention, half of 1M", t, 1.5, keptOurs == keptShell && keptOurs > 0 && keptOurs < kRecords);
 }

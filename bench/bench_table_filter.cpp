@@ -1,6 +1,7 @@
 // A date-time range filter with RecordCount and a full walk reading every field of every visible
-// record, over a 1,000,000-record trend table (timestamp key + 30 floats), against the sqlite3 shell
-// running the same count and SELECT on the same file.
+// record by name, over a 1,000,000-record trend table (timestamp key + 30 floats), against the SQLite
+// API counting and stepping the same range SELECT and reading every column (baseline_sqlite_walk).
+// Both sides must count and walk the same records and sum the same values. Best of 3 each.
 #include <QCoreApplication>
 
 #include "BenchTables.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     QElapsedTimer gen;
     gen.start();
     const QString path = folder.makeTrendTable(file, 1000000, start);
+    bench::syncFile(path);
     std::printf("generated 1,000,000 records in %.1f s\n", gen.elapsed() / 1000.0);
 
     // 2020-03-01 .. 2021-09-30, as the long trend plot writes the period.
@@ -30,24 +32,32 @@ int main(int argc, char** argv)
     }();
 
     int visible = 0;
+    qint64 walked = 0;
     double checksum = 0;
     store::Table t(&folder.session, folder.alias, file);
     t.setReadOnly(true);
     t.Open();
-    const double ours = bench::bestOf(3, [&] {
+    QList<double> base;
+    const bench::Timings tm = bench::bestOfBoth(3, [&] {
         t.setFilter(filter);
         t.setFiltered(true);
         visible = t.RecordCount();
         checksum = 0;
-        for (t.First(); !t.eof(); t.Next())
+        walked = 0;
+        for (t.First(); !t.eof(); t.Next()) {
             for (const QString& n : names)
                 checksum += t.asFloat(n);
+            ++walked;
+        }
         t.setFiltered(false);
+    }, [&] {
+        base = bench::numbersOf(bench::runBaseline(
+            "baseline_sqlite_walk", {path, QStringLiteral("LogDate"), QString::number(from, 'g', 17), QString::number(to, 'g', 17)}));
     });
-    const QString where = QStringLiteral(" FROM orv_data WHERE LogDate >= %1 AND LogDate <= %2").arg(from).arg(to);
-    const double shell = bench::bestOf(3, [&] {
-        bench::sqliteShell(path, QStringLiteral("SELECT COUNT(*)") + where + QStringLiteral("; SELECT *") + where + QLatin1Char(';'));
-    });
-    std::printf("visible records: %d (checksum %.6g)\n", visible, checksum);
-    return bench::report("filter + count + walk, 1M records", ours, "sqlite3 shell", shell, 2.0);
+    t.Close();
+    const bool same = base.size() == 3 && base[0] == visible && base[1] == walked && walked == visible
+                   && bench::sameSum(base[2], checksum);
+    std::printf("visible records: ours %d (walked %lld), baseline %.0f; checksum ours %.17g, baseline %.17g\n", visible,
+                walked, base.value(0), checksum, base.value(2));
+    return bench::verdict("filter + count + walk 1M", tm, 1.5, same);
 }

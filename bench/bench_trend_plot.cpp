@@ -200,6 +200,16 @@ int main(int argc, char** argv)
     const TDateTime to = timeOf(kRecordsBefore + kRecordsInPeriod - 1);
     Work ours;
     double oursSeconds = 0;
+    Work floor;
+    double floorSeconds = 1e30;
+    long oursPeakKb = 0;
+    // The floor's run of a round, before or after ours in turn, so that both meet the same load.
+    const auto floorRun = [&] {
+        QElapsedTimer t;
+        t.start();
+        floor = baseline(history, from, to);
+        floorSeconds = std::min(floorSeconds, t.nsecsElapsed() / 1e9);
+    };
     {
         store::DM_System dm(root);
         dm.DM_SystemCreate();
@@ -211,9 +221,11 @@ int main(int argc, char** argv)
         trends::TrendChart chart;
         chart.resize(kChartSize);
         chart.show();
-        // Best of three runs on each side.
+        // Best of three runs on each side, in turn.
         oursSeconds = 1e30;
         for (int run = 0; run < 3; ++run) {
+            if (run % 2 == 1)
+                floorRun();
             QElapsedTimer t;
             t.start();
             chart.showModel(trends::PlotModel{});  // a new plot first removes the lines shown
@@ -225,6 +237,10 @@ int main(int argc, char** argv)
             const double total = t.nsecsElapsed() / 1e9;
             std::printf("ours: data %.2f s, chart %.2f s, replot %.2f s\n", computed, shown - computed, total - shown);
             oursSeconds = std::min(oursSeconds, total);
+            if (run == 0)
+                oursPeakKb = peakRssKb();  // before the floor's points share the process
+            if (run % 2 == 0)
+                floorRun();
         }
         const trends::PlotModel& m = chart.model();
         QList<QVector<double>> ys;
@@ -232,18 +248,10 @@ int main(int argc, char** argv)
             ys << b.data.y;
         ours = checksumOf(m.bands.isEmpty() ? QVector<double>() : m.bands[0].data.x, ys);
     }
-    Work floor;
-    double floorSeconds = 1e30;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer t;
-        t.start();
-        floor = baseline(history, from, to);
-        floorSeconds = std::min(floorSeconds, t.nsecsElapsed() / 1e9);
-    }
 
     const double ratio = oursSeconds / floorSeconds;
     const double goal = 2.0;
-    const long rssMb = peakRssKb() / 1024;
+    const long rssMb = oursPeakKb / 1024;
     std::printf("points: ours %lld, baseline %lld; checksum ours %.6f, baseline %.6f\n", ours.points, floor.points,
                 ours.checksum, floor.checksum);
     std::printf("short trend plot, 4 variables x 1M records: ours %.2f s, baseline %.2f s, ratio %.2f (goal %.1f)\n",

@@ -214,8 +214,11 @@ int main()
         return 1;
     }
     const double ratio = ours / baseline;
-    std::printf("zip extract 200 MB: %.3f s; unzip -j: %.3f s; ratio %.2fx (goal <= %.1fx) %s\n", ours, baseline, ratio,
-                kGoal, ratio <= kGoal ? "met" : "MISSED");
-    std::printf("  cpu time: %.3f s; unzip -j: %.3f s; ratio %.2fx\n", oursCpu, baselineCpu, oursCpu / baselineCpu);
-    return 0;
+    std::printf("cpu time: ours %.3f s, unzip -j %.3f s, ratio %.2f\n", oursCpu, baselineCpu, oursCpu / baselineCpu);
+    std::printf("zip extract 200 MB: ours %.3f s, baseline %.3f s, ratio %.2f (goal %g) %s\n", ours, baseline, ratio, kGoal,
+                ratio <= kGoal ? "met" : "MISSED");
+    std::fflush(stdout);
+    QDir(target).removeRecursively();
+    QDir(reference).removeRecursively();
+    return ratio <= kGoal ? 0 : 1;
 }

@@ -1,8 +1,12 @@
 // Appending a source table to a destination by field position, in one transaction.
 //
 // Native to native without value conversions: one INSERT ... SELECT through an attached database.
-// A Paradox source read in place: its records streamed from the reader into one prepared INSERT.
+// A Paradox source read in place: its records streamed from the reader into one prepared INSERT, the
+// filter (comparisons of numbers and date-times, the import's "later than the last key") decided on
+// each record as it comes.
 // Anything else: the source's rows streamed, each value converted to the destination's field type.
+#include <cmath>
+
 #include "store/EngineError.h"
 #include "store/FieldConvert.h"
 #include "store/paradox/Paradox.h"
@@ -43,6 +47,15 @@ public:
         ++m_count;
         const FieldDefs& f = m_dst.fields();
         for (int i = 0; i < f.size(); ++i) {
+            // A number into a number or date-time field stores as it is (the common case, no copy).
+            const QVariant& in = rec[i];
+            if (in.typeId() == QMetaType::Double && (isFloatType(f[i].type) || f[i].type == FieldType::DateTime)) {
+                const double v = *static_cast<const double*>(in.constData());
+                if (std::isfinite(v)) {
+                    sqlite3_bind_double(m_ins.get(), i + 1, v);
+                    continue;
+                }
+            }
             QString reason;
             if (!tryToFieldValue(f[i], rec[i], m_value, &reason))
                 throw ConversionError(QStringLiteral("batch move from %1 to %2: record %3: field \"%4\": %5")
@@ -51,6 +64,17 @@ public:
                                           .arg(f[i].name, reason));
             m_ins.bind(i + 1, m_value);
         }
+        step();
+    }
+
+private:
+    static bool isDirect(FieldType from, FieldType to)
+    {
+        return (isFloatType(from) || from == FieldType::DateTime) && (isFloatType(to) || to == FieldType::DateTime);
+    }
+
+    void step()
+    {
         try {
             m_ins.step();
         } catch (const KeyViolationError& e) {
@@ -62,6 +86,36 @@ public:
         m_ins.reset();
     }
 
+public:
+    // The reader's current record: numbers into number and date-time fields bound as they are,
+    // everything else through its value.
+    void insert(ParadoxReader& reader)
+    {
+        const FieldDefs& f = m_dst.fields();
+        if (m_allDirect < 0) {
+            const FieldDefs& sf = reader.fields();
+            m_allDirect = 1;
+            for (int i = 0; i < f.size(); ++i)
+                m_allDirect = m_allDirect && isDirect(sf[i].type, f[i].type);
+        }
+        bool direct = m_allDirect == 1;
+        for (int i = 0; i < f.size() && direct; ++i)
+            direct = reader.isNull(i) || std::isfinite(reader.number(i));
+        if (!direct) {
+            insert(reader.record());
+            return;
+        }
+        ++m_count;
+        sqlite3_stmt* st = m_ins.get();
+        for (int i = 0; i < f.size(); ++i) {
+            if (reader.isNull(i))
+                sqlite3_bind_null(st, i + 1);
+            else
+                sqlite3_bind_double(st, i + 1, reader.number(i));
+        }
+        step();
+    }
+
     int count() const { return m_count; }
 
 private:
@@ -70,6 +124,7 @@ private:
     sql::Stmt m_ins;
     QVariant m_value;
     int m_count = 0;
+    int m_allDirect = -1;  // every field a number stored as it is: 1, no: 0, unknown: -1
 };
 
 }  // namespace
@@ -134,14 +189,21 @@ void BatchMove::Execute()
         return;
     }
 
-    // (A file converted meanwhile through another cursor is read from this cursor's copy.)
-    if (ss.isParadoxCopy() && filter.isEmpty() && ParadoxReader::looksLikeParadox(ss.path())) {
-        ParadoxReader reader(ss.path());
+    // (The reader holds the file as it was opened, even when another cursor converted it meanwhile.)
+    if (ss.isParadoxCopy() && (filter.isEmpty() || filter.numeric(sf))) {
+        ParadoxReader& reader = *ss.paradoxReader();
+        reader.rewind();
         TableStorage::WriteTransaction tx(ds, true);
         Inserter ins(ds, ss.path());
-        Record rec;
-        while (reader.next(rec))
-            ins.insert(rec);
+        const auto number = [&reader](int field, double& out) {
+            if (reader.isNull(field))
+                return false;
+            out = reader.number(field);
+            return true;
+        };
+        while (reader.next())
+            if (filter.isEmpty() || filter.matchesNumbers(number))
+                ins.insert(reader);
         tx.commit();
         m_moved = ins.count();
         return;

@@ -9,7 +9,7 @@ namespace orv::store {
 
 namespace {
 
-enum class Op { Eq, Ne, Gt, Ge, Lt, Le };
+using Op = FilterTerm::Op;
 
 class Parser {
 public:
@@ -27,7 +27,7 @@ public:
             return out;
         QStringList terms;
         for (;;) {
-            terms << comparison(out.binds);
+            terms << comparison(out);
             skipBlanks();
             if (atEnd())
                 break;
@@ -174,8 +174,9 @@ private:
         return v;
     }
 
-    QString comparison(QVariantList& binds)
+    QString comparison(CompiledFilter& out)
     {
+        QVariantList& binds = out.binds;
         skipBlanks();
         const int field = fieldName();
         skipBlanks();
@@ -184,6 +185,7 @@ private:
         const QString lit = literal();
         const FieldDef& f = m_fields[field];
         const QString col = m_qualifier + sql::quoteIdent(f.name);
+        out.terms << FilterTerm{field, o, lit.isEmpty() ? QVariant() : readLiteral(f, lit)};
         if (lit.isEmpty()) {
             // A blank literal compares with blank (NULL) fields; a blank sorts before every value.
             switch (o) {
@@ -199,7 +201,7 @@ private:
                 return QStringLiteral("0");
             }
         }
-        binds << readLiteral(f, lit);
+        binds << out.terms.last().literal;
         switch (o) {
         case Op::Eq:
             return col + QStringLiteral(" = ?");
@@ -231,6 +233,59 @@ CompiledFilter compileFilter(const QString& text, const FieldDefs& fields, const
                              const QString& context)
 {
     return Parser(text, fields, qualifier, offset, context).run();
+}
+
+bool CompiledFilter::numeric(const FieldDefs& fields) const
+{
+    for (const FilterTerm& t : terms) {
+        const FieldType type = fields[t.field].type;
+        if (!isDateTimeType(type) && !isIntegerType(type) && !isFloatType(type) && type != FieldType::Bool)
+            return false;
+    }
+    return true;
+}
+
+bool CompiledFilter::matches(const Record& rec) const
+{
+    return matchesNumbers([&rec](int field, double& out) {
+        const QVariant& v = rec[field];
+        if (v.isNull())
+            return false;
+        out = v.toDouble();
+        return true;
+    });
+}
+
+// As SQLite decides the SQL above: a blank field fails every comparison with a value except "IS NOT";
+// numbers compare as numbers, a Boolean as 0 or 1.
+bool CompiledFilter::termHolds(const FilterTerm& t, bool present, double a)
+{
+    if (t.literal.isNull()) {
+        switch (t.op) {
+        case Op::Eq:
+        case Op::Le:
+            return !present;
+        case Op::Ne:
+        case Op::Gt:
+            return present;
+        case Op::Ge:
+            return true;
+        case Op::Lt:
+            return false;
+        }
+    }
+    if (!present)
+        return t.op == Op::Ne;
+    const double b = t.literal.toDouble();
+    switch (t.op) {
+    case Op::Eq: return a == b;
+    case Op::Ne: return a != b;
+    case Op::Gt: return a > b;
+    case Op::Ge: return a >= b;
+    case Op::Lt: return a < b;
+    case Op::Le: return a <= b;
+    }
+    return false;
 }
 
 QString quoteFilterLiteral(const QString& value)

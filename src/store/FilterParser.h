@@ -19,10 +19,40 @@
 
 namespace orv::store {
 
+// One comparison of a filter: a field, an operator and the literal read as the field's type (a
+// null literal for the blank literal '').
+struct FilterTerm {
+    enum class Op { Eq, Ne, Gt, Ge, Lt, Le };
+    int field = -1;
+    Op op = Op::Eq;
+    QVariant literal;
+};
+
 struct CompiledFilter {
     QString where;        // SQL condition with "?" placeholders; empty when the filter selects everything
     QVariantList binds;   // one value per placeholder, in order
+    QList<FilterTerm> terms;  // the same condition as comparisons, joined by AND
     bool isEmpty() const { return where.isEmpty(); }
+    // True when every term compares a number, date-time or Boolean field: then matches() decides
+    // exactly as the SQL condition does (text is compared only by SQL, as the storage orders it).
+    bool numeric(const FieldDefs& fields) const;
+    // The condition on a record in memory (values as their fields store them). Only for numeric().
+    bool matches(const Record& rec) const;
+    // The same on numbers: `get(field, value)` gives a field's value, false for a blank.
+    template <typename Get>
+    bool matchesNumbers(Get&& get) const
+    {
+        for (const FilterTerm& t : terms) {
+            double a = 0;
+            const bool present = get(t.field, a);
+            if (!termHolds(t, present, a))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static bool termHolds(const FilterTerm& t, bool present, double value);
 };
 
 // Parses and compiles a filter for a table with the given fields. Column names are prefixed with

@@ -104,8 +104,12 @@ void Table::Open()
     d->st->addUser(d.get());
     d->gen = st->generation();
     d->fieldIndex.clear();
-    for (int i = 0; i < st->fields().size(); ++i)
+    d->realField.clear();
+    for (int i = 0; i < st->fields().size(); ++i) {
+        const FieldType type = st->fields()[i].type;
         d->fieldIndex.insert(st->fields()[i].name, i);
+        d->realField.push_back(isFloatType(type) || isDateTimeType(type));
+    }
     d->state = State::Browse;
     d->pos = d->count = -1;
     try {
@@ -369,11 +373,11 @@ bool Table::filtered() const { return d->filtered; }
 
 // ---- fields
 
-static QVariant currentValue(const Table::Impl* d, int idx)
+static QVariant currentValue(Table::Impl* d, int idx)
 {
     if (d->state == Table::State::Edit || d->state == Table::State::Insert)
         return d->buf.value(idx);
-    return d->hasCur ? d->cur.value(idx) : QVariant();
+    return d->hasCur ? d->curField(idx) : QVariant();
 }
 
 QVariant Table::value(const QString& field) const { return currentValue(d.get(), d->requireField(field)); }
@@ -403,6 +407,9 @@ int Table::asInteger(const QString& field) const
 double Table::asFloat(const QString& field) const
 {
     const int i = d->requireField(field);
+    double direct;
+    if (d->unreadReal(i, direct))
+        return direct;
     return fieldAsFloat(d->st->fields()[i], currentValue(d.get(), i));
 }
 
@@ -415,6 +422,9 @@ bool Table::asBoolean(const QString& field) const
 TDateTime Table::asDateTime(const QString& field) const
 {
     const int i = d->requireField(field);
+    double direct;
+    if (d->unreadReal(i, direct))
+        return direct;
     return fieldAsDateTime(d->st->fields()[i], currentValue(d.get(), i));
 }
 
@@ -423,8 +433,10 @@ Record Table::currentRecord() const
     d->requireActive();
     if (d->state == State::Edit || d->state == State::Insert)
         return d->buf;
-    if (d->hasCur)
+    if (d->hasCur) {
+        d->loadUnread();
         return d->cur;
+    }
     return Record(d->st->fields().size());
 }
 

@@ -28,7 +28,8 @@ struct ParadoxInfo {
 
 class ParadoxReader {
 public:
-    // Opens and checks the header. Throws TableNotFoundError, DamagedTableError, PasswordProtectedError.
+    // Opens and checks the header; the block chain is checked as the walk reaches it (or by check()).
+    // Throws TableNotFoundError, DamagedTableError, PasswordProtectedError.
     explicit ParadoxReader(const QString& path);
     ~ParadoxReader();
     ParadoxReader(const ParadoxReader&) = delete;
@@ -43,7 +44,22 @@ public:
     // Returns false at the end. Throws DamagedTableError on a cycle, a block outside the file,
     // a bad record count in a block or an unreadable memo.
     bool next(Record& rec);
+    // The same walk without building values: next() decodes the number, date, time, integer and
+    // logical fields of the next record, read with isNull() and number() (a logical reads 1 or 0);
+    // record() gives all its values as next(rec) does.
+    bool next();
+    bool isNull(int field) const { return m_nulls[field] != 0; }
+    double number(int field) const { return m_numbers[field]; }
+    const Record& record();
+    // Walks the whole block chain and reads every memo and blob once, then rewinds: after it no
+    // read of the table can fail. Throws DamagedTableError.
+    void check();
     void rewind();
+    // Places the walk before record `index` (0-based, chain order); false when there is none.
+    bool seek(qint64 index);
+    // Records in the table as the header counts them (the chain holds as many once check() or a
+    // whole walk passed).
+    qint64 recordCount() const;
     // Walks all records; stops early when fn returns false. Returns the number of records visited.
     qint64 forEach(const std::function<bool(const Record&)>& fn);
 
@@ -53,6 +69,8 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+    const double* m_numbers = nullptr;  // the current record's numbers and blanks (inside *d)
+    const char* m_nulls = nullptr;
 };
 
 struct ParadoxWriteOptions {

@@ -1,9 +1,13 @@
-// Our Paradox table reader: checks the header, walks the data block chain once at open (bounded:
-// every block at most once, inside the file, with a record count that fits the block, the sum
-// matching the header), then decodes records block by block from large sequential reads.
+// Our Paradox table reader: checks the header, then walks the data block chain as it reads the records
+// (bounded: every block at most once, inside the file, with a record count that fits the block, the
+// sum matching the header at the end), decoding records block by block from large sequential reads.
+// check() walks it whole at once, for callers that must know a table is sound before they use it.
 #include <QFile>
 #include <QFileInfo>
 #include <charconv>
+#include <unistd.h>
+#include <cstring>
+#include <QtEndian>
 #include <vector>
 
 #include "store/EngineError.h"
@@ -32,7 +36,7 @@ struct ChainBlock {
     quint32 records;
 };
 
-constexpr qint64 kReadChunk = 1 << 17;  // consecutive blocks are read in pieces of 128 KiB (stay in the cache)
+constexpr qint64 kReadChunk = 1 << 14;  // blocks are read in pieces of 16 KiB (decoded while in the first-level cache)
 constexpr quint32 kMaxBlobLength = 0xFFFFu * quint32(kMbBlockSize);
 
 int versionFromId(uchar id)
@@ -160,16 +164,35 @@ struct ParadoxReader::Impl {
 
     size_t chainIndex = 0;
     quint32 recordInBlock = 0;
+    const uchar* blockRecords = nullptr;  // the records of chain[chainIndex] in `buffer`, once looked up
     qint64 recordNumber = 0;  // records returned so far (for messages)
 
-    // The record being decoded, shared with the caller after each step; `slotKinds` says what each
-    // value holds, so that a number replaces a number of the same type in place (the hot path).
+    // The numbers of the current record, decoded by every step; the whole record as values only when
+    // asked for (`built`), shared with the caller then. `slotKinds` says what each value holds, so that
+    // a number replaces a number of the same type in place.
+    std::vector<double> numbers;
+    std::vector<char> nulls;
+    const uchar* raw = nullptr;  // the current record in `buffer`
+    bool built = false;
+    bool hasMemos = false;
+    // Every field an 8-byte number or time stamp, side by side (the vessels' trend tables): decoded
+    // in one straight loop, the time stamps converted after it.
+    bool allEightByte = false;
+    std::vector<int> timestampColumns;
     Record current;
     std::vector<Slot> slotKinds;
 
-    QByteArray buffer;          // blocks chain[bufferFirst .. bufferFirst + bufferCount), consecutive in the file
-    size_t bufferFirst = 0;
-    size_t bufferCount = 0;
+    // The chain walked so far: the next block to visit (0: the walk is done), the blocks seen.
+    quint32 nextBlock = 0;
+    quint32 previousBlock = 0;
+    bool walkDone = false;
+    quint64 walkTotal = 0;
+    qint64 blocksInFile = 0;
+    std::vector<bool> visited;
+
+    QByteArray buffer;          // file blocks [bufferFirst, bufferFirst + bufferCount)
+    quint32 bufferFirst = 0;
+    quint32 bufferCount = 0;
 
     bool mbLooked = false;
     QFile mb;
@@ -179,10 +202,13 @@ struct ParadoxReader::Impl {
 
     void open();
     void readHeader(const QByteArray& head);
-    void walkChain();
-    const uchar* blockData(size_t index);
+    void startChain();
+    bool walkStep();   // visits the next block of the chain; false when the walk is done
+    void walkAll() { while (walkStep()) {} }
+    const uchar* blockData(quint32 number);
     bool readAt(QFile& f, qint64 offset, char* to, qint64 size);
-    void decode(const uchar* r);
+    void decodeNumbers(const uchar* r);
+    void build();
     QByteArray blobBytes(const uchar* p, int size, int field);
     QByteArray readMemoFile(quint32 offset, quint32 length, int field);
 };
@@ -204,7 +230,7 @@ void ParadoxReader::Impl::open()
     if (fileSize == 0)
         damaged(QStringLiteral("empty file"));
     readHeader(file.read(qMin<qint64>(fileSize, 0xFFFF)));
-    walkChain();
+    startChain();
 }
 
 void ParadoxReader::Impl::readHeader(const QByteArray& head)
@@ -290,89 +316,98 @@ void ParadoxReader::Impl::readHeader(const QByteArray& head)
     for (size_t i = columns.size(); i-- > 1;)
         if (columns[i].kind == Kind::Double && columns[i - 1].kind == Kind::Double)
             columns[i - 1].run = columns[i].run + 1;
+    for (const Column& c : columns)
+        hasMemos = hasMemos || c.kind == Kind::TextBlob || c.kind == Kind::BinaryBlob;
+    numbers.assign(columns.size(), 0);
+    nulls.assign(columns.size(), 1);
+    allEightByte = true;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Column& c = columns[i];
+        allEightByte = allEightByte && (c.kind == Kind::Double || c.kind == Kind::Timestamp) && c.size == 8
+                    && c.offset == int(8 * i);
+        if (c.kind == Kind::Timestamp)
+            timestampColumns.push_back(int(i));
+    }
     if (offset != info.recordSize)
         damaged(QStringLiteral("the fields take %1 bytes but the record size is %2").arg(offset).arg(info.recordSize));
     if (info.encrypted)
         throw PasswordProtectedError(QStringLiteral("password-protected table: %1").arg(QFileInfo(path).fileName()));
 }
 
-void ParadoxReader::Impl::walkChain()
+void ParadoxReader::Impl::startChain()
 {
-    const qint64 blocksInFile = (fileSize - info.headerSize) / info.blockSize;
+    blocksInFile = (fileSize - info.headerSize) / info.blockSize;
     const qint64 perBlock = (info.blockSize - kBlockHeaderSize) / info.recordSize;
     const quint32 expected = quint32(info.headerRecordCount);
     if (qint64(expected) > blocksInFile * perBlock)
         damaged(QStringLiteral("the header counts %1 records but the file has room for %2").arg(expected).arg(blocksInFile * perBlock));
-
-    const uchar* h = nullptr;
-    QByteArray head(kBlockHeaderSize, 0);
-    std::vector<bool> visited(size_t(blocksInFile) + 1, false);
-    quint64 total = 0;
-    quint32 block = 0;
-    {
-        uchar first[2];
-        if (!readAt(file, hFirstBlock, reinterpret_cast<char*>(first), 2))
-            damaged(QStringLiteral("cannot read the header"));
-        block = le16(first);
-    }
-    if (block == 0 && expected != 0)
+    uchar first[2];
+    if (::pread(file.handle(), first, 2, hFirstBlock) != 2)
+        damaged(QStringLiteral("cannot read the header"));
+    nextBlock = le16(first);
+    if (nextBlock == 0 && expected != 0)
         damaged(QStringLiteral("the header counts %1 records but names no data block").arg(expected));
-    quint32 previous = 0;
-    while (block != 0) {
-        if (qint64(block) > blocksInFile)
-            damaged(QStringLiteral("block %1 lies outside the file (%2 blocks), reached from block %3").arg(block).arg(blocksInFile).arg(previous));
-        if (visited[block])
-            damaged(QStringLiteral("the block chain loops at block %1").arg(block));
-        visited[block] = true;
-        const qint64 pos = info.headerSize + qint64(block - 1) * info.blockSize;
-        if (!readAt(file, pos, head.data(), kBlockHeaderSize))
-            damaged(QStringLiteral("cannot read block %1").arg(block));
-        h = reinterpret_cast<const uchar*>(head.constData());
-        const int lastOffset = qint16(le16(h + 4));
-        quint32 records = 0;
-        if (lastOffset != -info.recordSize) {
-            if (lastOffset < 0 || lastOffset % info.recordSize != 0
-                || kBlockHeaderSize + lastOffset + info.recordSize > info.blockSize)
-                damaged(QStringLiteral("block %1 has a bad record count (last record at %2)").arg(block).arg(lastOffset));
-            records = quint32(lastOffset / info.recordSize + 1);
-        }
-        total += records;
-        if (total > expected)
-            damaged(QStringLiteral("the data blocks hold more records than the header counts (%1)").arg(expected));
-        if (records > 0)
-            chain.push_back({block, records});
-        previous = block;
-        block = le16(h);
-    }
-    if (total != expected)
-        damaged(QStringLiteral("the header counts %1 records but the data blocks hold %2").arg(expected).arg(total));
+    visited.assign(size_t(blocksInFile) + 1, false);
+    walkDone = nextBlock == 0;
 }
 
-const uchar* ParadoxReader::Impl::blockData(size_t index)
+bool ParadoxReader::Impl::walkStep()
 {
-    if (index < bufferFirst || index >= bufferFirst + bufferCount) {
-        // Read this block and the following chain blocks that lie right after it in the file.
+    if (walkDone)
+        return false;
+    const quint32 expected = quint32(info.headerRecordCount);
+    const quint32 block = nextBlock;
+    if (qint64(block) > blocksInFile)
+        damaged(QStringLiteral("block %1 lies outside the file (%2 blocks), reached from block %3").arg(block).arg(blocksInFile).arg(previousBlock));
+    if (visited[block])
+        damaged(QStringLiteral("the block chain loops at block %1").arg(block));
+    visited[block] = true;
+    const uchar* h = blockData(block);
+    const int lastOffset = qint16(le16(h + 4));
+    quint32 records = 0;
+    if (lastOffset != -info.recordSize) {
+        if (lastOffset < 0 || lastOffset % info.recordSize != 0 || kBlockHeaderSize + lastOffset + info.recordSize > info.blockSize)
+            damaged(QStringLiteral("block %1 has a bad record count (last record at %2)").arg(block).arg(lastOffset));
+        records = quint32(lastOffset / info.recordSize + 1);
+    }
+    walkTotal += records;
+    if (walkTotal > expected)
+        damaged(QStringLiteral("the data blocks hold more records than the header counts (%1)").arg(expected));
+    if (records > 0)
+        chain.push_back({block, records});
+    previousBlock = block;
+    nextBlock = le16(h);
+    if (nextBlock == 0) {
+        walkDone = true;
+        if (walkTotal != expected)
+            damaged(QStringLiteral("the header counts %1 records but the data blocks hold %2").arg(expected).arg(walkTotal));
+    }
+    return true;
+}
+
+const uchar* ParadoxReader::Impl::blockData(quint32 number)
+{
+    if (number < bufferFirst || number >= bufferFirst + bufferCount) {
+        // This block and the ones after it in the file (a chain mostly runs forward through the file).
         const qint64 maxBlocks = qMax<qint64>(1, kReadChunk / info.blockSize);
-        size_t count = 1;
-        while (index + count < chain.size() && qint64(count) < maxBlocks
-               && chain[index + count].number == chain[index].number + count)
-            ++count;
+        const quint32 count = quint32(qMin<qint64>(maxBlocks, blocksInFile - number + 1));
         const qint64 bytes = qint64(count) * info.blockSize;
         if (buffer.size() < bytes)
             buffer.resize(bytes);
-        const qint64 pos = info.headerSize + qint64(chain[index].number - 1) * info.blockSize;
-        if (!readAt(file, pos, buffer.data(), bytes))
-            damaged(QStringLiteral("cannot read block %1").arg(chain[index].number));
-        bufferFirst = index;
+        const qint64 pos = info.headerSize + qint64(number - 1) * info.blockSize;
+        if (::pread(file.handle(), buffer.data(), size_t(bytes), off_t(pos)) != bytes)
+            damaged(QStringLiteral("cannot read block %1").arg(number));
+        bufferFirst = number;
         bufferCount = count;
+        blockRecords = nullptr;
     }
-    return reinterpret_cast<const uchar*>(buffer.constData()) + qint64(index - bufferFirst) * info.blockSize;
+    return reinterpret_cast<const uchar*>(buffer.constData()) + qint64(number - bufferFirst) * info.blockSize;
 }
 
 QByteArray ParadoxReader::Impl::readMemoFile(quint32 offset, quint32 length, int field)
 {
     const QString fieldName = info.fields[field].name;
-    const qint64 record = recordNumber + 1;
+    const qint64 record = recordNumber;  // counted when the record was stepped to
     auto fail = [&](const QString& what) {
         damaged(QStringLiteral("memo of field '%1' in record %2: %3").arg(fieldName).arg(record).arg(what));
     };
@@ -446,15 +481,29 @@ QByteArray ParadoxReader::Impl::blobBytes(const uchar* p, int size, int field)
     return readMemoFile(offset, length, field);
 }
 
-void ParadoxReader::Impl::decode(const uchar* r)
+void ParadoxReader::Impl::decodeNumbers(const uchar* r)
 {
     const int n = int(columns.size());
-    if (current.size() != n) {
-        current = Record(n);
-        slotKinds.assign(size_t(n), Slot::Null);
+    raw = r;
+    built = false;
+    double* num = numbers.data();
+    char* null = nulls.data();
+    if (allEightByte) {
+        for (int i = 0; i < n; ++i) {
+            quint64 v;
+            std::memcpy(&v, r + 8 * i, 8);
+            v = qFromBigEndian(v);
+            null[i] = v == 0;
+            // Sign bit set: a positive number, the bit cleared; else a negative one, all bits inverted.
+            const quint64 m = quint64(qint64(v) >> 63);
+            v ^= ~m | (m & 0x8000000000000000ull);
+            std::memcpy(num + i, &v, 8);
+        }
+        for (int i : timestampColumns)
+            if (!null[i])
+                num[i] = timestampToDays(num[i]);
+        return;
     }
-    QVariant* out = current.data();  // detaches when a caller kept an earlier record
-    Slot* slot = slotKinds.data();
     for (int i = 0; i < n; ++i) {
         const Column& c = columns[size_t(i)];
         const uchar* p = r + c.offset;
@@ -462,61 +511,92 @@ void ParadoxReader::Impl::decode(const uchar* r)
             // Number fields side by side (the common case of logged data) in one tight loop.
             const int end = i + c.run;
             for (;; p += 8) {
-                double d;
-                if (decodeDouble(p, d))
-                    put(out[i], slot[i], d);
-                else
-                    putNull(out[i], slot[i]);
+                null[i] = !decodeDouble(p, num[i]);
                 if (i + 1 == end)
                     break;
                 ++i;
             }
             continue;
         }
-        QVariant& v = out[i];
+        int x = 0;
         switch (c.kind) {
-        case Kind::Double:  // above
-            break;
         case Kind::Timestamp: {
             double ms;
-            if (decodeDouble(p, ms))
-                put(v, slot[i], timestampToDays(ms));
-            else
-                putNull(v, slot[i]);
+            null[i] = !decodeDouble(p, ms);
+            num[i] = null[i] ? 0 : timestampToDays(ms);
             break;
         }
-        case Kind::Long: {
-            int x;
-            if (decodeLong(p, x))
-                put(v, slot[i], x);
-            else
-                putNull(v, slot[i]);
+        case Kind::Long:
+            null[i] = !decodeLong(p, x);
+            num[i] = x;
+            break;
+        case Kind::Date:
+            null[i] = !decodeLong(p, x);
+            num[i] = double(qint64(x) - kDayOffset);
+            break;
+        case Kind::Time:
+            null[i] = !decodeLong(p, x);
+            num[i] = double(x) / kMsPerDay;
+            break;
+        case Kind::Short:
+            null[i] = !decodeShort(p, x);
+            num[i] = x;
+            break;
+        case Kind::Logical:
+            null[i] = p[0] == 0;
+            num[i] = (p[0] & 0x7F) != 0 ? 1 : 0;
+            break;
+        case Kind::Bcd:
+            null[i] = !decodeBcd(p, c.digits, num[i]);
+            break;
+        default:  // text, bytes, memos: decoded by build()
+            null[i] = 0;
+            num[i] = 0;
             break;
         }
-        case Kind::Date: {
-            int x;
-            if (decodeLong(p, x))
-                put(v, slot[i], double(qint64(x) - kDayOffset));
-            else
+    }
+}
+
+void ParadoxReader::Impl::build()
+{
+    if (built)
+        return;
+    const int n = int(columns.size());
+    if (current.size() != n) {
+        current = Record(n);
+        slotKinds.assign(size_t(n), Slot::Null);
+    }
+    QVariant* out = current.data();  // detaches when a caller kept an earlier record
+    Slot* slot = slotKinds.data();
+    const uchar* r = raw;
+    for (int i = 0; i < n; ++i) {
+        const Column& c = columns[size_t(i)];
+        const uchar* p = r + c.offset;
+        QVariant& v = out[i];
+        switch (c.kind) {
+        case Kind::Double:
+        case Kind::Timestamp:
+        case Kind::Date:
+        case Kind::Time:
+        case Kind::Bcd:
+            if (nulls[size_t(i)])
                 putNull(v, slot[i]);
-            break;
-        }
-        case Kind::Time: {
-            int x;
-            if (decodeLong(p, x))
-                put(v, slot[i], double(x) / kMsPerDay);
             else
-                putNull(v, slot[i]);
+                put(v, slot[i], numbers[size_t(i)]);
             break;
-        }
-        case Kind::Short: {
-            int x;
-            if (decodeShort(p, x))
-                put(v, slot[i], x);
+        case Kind::Long:
+        case Kind::Short:
+            if (nulls[size_t(i)])
+                putNull(v, slot[i]);
             else
-                putNull(v, slot[i]);
+                put(v, slot[i], int(numbers[size_t(i)]));
             break;
-        }
+        case Kind::Logical:
+            if (nulls[size_t(i)])
+                putNull(v, slot[i]);
+            else
+                put(v, slot[i], numbers[size_t(i)] != 0);
+            break;
         case Kind::Alpha: {
             int len = c.size;
             while (len > 0 && p[len - 1] == 0)
@@ -525,20 +605,6 @@ void ParadoxReader::Impl::decode(const uchar* r)
                 putNull(v, slot[i]);
             else
                 putOther(v, slot[i], codePage->decode(reinterpret_cast<const char*>(p), len));
-            break;
-        }
-        case Kind::Logical:
-            if (p[0] == 0)
-                putNull(v, slot[i]);
-            else
-                put(v, slot[i], (p[0] & 0x7F) != 0);
-            break;
-        case Kind::Bcd: {
-            double d;
-            if (decodeBcd(p, c.digits, d))
-                put(v, slot[i], d);
-            else
-                putNull(v, slot[i]);
             break;
         }
         case Kind::Bytes: {
@@ -569,12 +635,15 @@ void ParadoxReader::Impl::decode(const uchar* r)
         }
         }
     }
+    built = true;
 }
 
 ParadoxReader::ParadoxReader(const QString& path) : d(std::make_unique<Impl>())
 {
     d->path = path;
     d->open();
+    m_numbers = d->numbers.data();
+    m_nulls = d->nulls.data();
 }
 
 ParadoxReader::~ParadoxReader() = default;
@@ -582,33 +651,89 @@ ParadoxReader::~ParadoxReader() = default;
 const ParadoxInfo& ParadoxReader::info() const { return d->info; }
 const FieldDefs& ParadoxReader::fields() const { return d->info.fields; }
 
+bool ParadoxReader::next()
+{
+    for (;;) {
+        if (d->chainIndex < d->chain.size()) {
+            const ChainBlock& b = d->chain[d->chainIndex];
+            if (d->recordInBlock < b.records) {
+                if (!d->blockRecords)
+                    d->blockRecords = d->blockData(b.number) + kBlockHeaderSize;
+                d->decodeNumbers(d->blockRecords + qint64(d->recordInBlock) * d->info.recordSize);
+                ++d->recordInBlock;
+                ++d->recordNumber;
+                return true;
+            }
+            ++d->chainIndex;
+            d->recordInBlock = 0;
+            d->blockRecords = nullptr;
+        } else if (!d->walkStep()) {
+            d->raw = nullptr;
+            return false;
+        }
+    }
+}
+
+const Record& ParadoxReader::record()
+{
+    if (!d->raw)
+        throw EngineError(QStringLiteral("%1: no current record").arg(d->path));
+    d->build();
+    return d->current;
+}
+
 bool ParadoxReader::next(Record& rec)
 {
-    while (d->chainIndex < d->chain.size()) {
-        const ChainBlock& b = d->chain[d->chainIndex];
-        if (d->recordInBlock < b.records) {
-            const uchar* block = d->blockData(d->chainIndex);
-            // The caller's record shares the reader's own: release it first so that decoding
-            // works in place instead of copying the shared values.
-            rec = Record();
-            d->decode(block + kBlockHeaderSize + qint64(d->recordInBlock) * d->info.recordSize);
-            rec = d->current;
-            ++d->recordInBlock;
-            ++d->recordNumber;
-            return true;
-        }
-        ++d->chainIndex;
-        d->recordInBlock = 0;
+    // The caller's record shares the reader's own: release it first so that the values are
+    // rebuilt in place instead of copying the shared ones.
+    rec = Record();
+    if (!next())
+        return false;
+    d->build();
+    rec = d->current;
+    return true;
+}
+
+void ParadoxReader::check()
+{
+    d->walkAll();
+    if (d->hasMemos) {
+        rewind();
+        while (next())
+            d->build();
     }
-    return false;
+    rewind();
 }
 
 void ParadoxReader::rewind()
 {
+    d->raw = nullptr;
+    d->blockRecords = nullptr;
     d->chainIndex = 0;
     d->recordInBlock = 0;
     d->recordNumber = 0;
 }
+
+bool ParadoxReader::seek(qint64 index)
+{
+    d->walkAll();
+    rewind();
+    if (index < 0)
+        return false;
+    for (size_t b = 0; b < d->chain.size(); ++b) {
+        if (index < qint64(d->chain[b].records)) {
+            d->chainIndex = b;
+            d->recordInBlock = quint32(index);
+            return true;
+        }
+        index -= d->chain[b].records;
+        d->recordNumber += d->chain[b].records;
+    }
+    d->chainIndex = d->chain.size();
+    return false;
+}
+
+qint64 ParadoxReader::recordCount() const { return d->info.headerRecordCount; }
 
 qint64 ParadoxReader::forEach(const std::function<bool(const Record&)>& fn)
 {

@@ -5,6 +5,7 @@
 #include "store/FileNames.h"
 #include "store/FormatSettings.h"
 #include "store/Session.h"
+#include "store/paradox/Paradox.h"
 
 namespace orv::store {
 
@@ -12,6 +13,7 @@ Table::Impl::~Impl() { closeStorage(); }
 
 void Table::Impl::releaseStatements()
 {
+    loadUnread();
     stream.finalize();
     streamDir = 0;
     streamAtCur = false;
@@ -26,10 +28,14 @@ void Table::Impl::closeStorage()
     state = State::Inactive;
     hasCur = false;
     cur.clear();
+    lazy = false;
     buf.clear();
     eof = bof = true;
     pos = count = -1;
     fieldIndex.clear();
+    wanted.clear();
+    streamCol.clear();
+    projectionStale = false;
     nameCache.fill(NameSlot());
 }
 
@@ -99,9 +105,9 @@ void Table::Impl::sync()
     }
 }
 
-QString Table::Impl::selectSql(const QString& extra, bool descending, bool limitOne) const
+QString Table::Impl::selectSql(const QString& extra, bool descending, bool limitOne, const QString& columns) const
 {
-    QString s = QStringLiteral("SELECT rowid,") + st->columnList() + QStringLiteral(" FROM orv_data");
+    QString s = QStringLiteral("SELECT rowid,") + (columns.isEmpty() ? st->columnList() : columns) + QStringLiteral(" FROM orv_data");
     if (!filter.isEmpty() && !extra.isEmpty())
         s += QStringLiteral(" WHERE (") + filter.where + QStringLiteral(") AND (") + extra + QLatin1Char(')');
     else if (!filter.isEmpty())
@@ -194,18 +200,111 @@ void Table::Impl::loadRow(const sql::Stmt& s)
         cur.resize(n);
     for (int i = 0; i < n; ++i)
         cur[i] = s.fieldValue(i + 1, f[i].type);
+    lazy = false;
     hasCur = true;
+}
+
+QString Table::Impl::streamColumns()
+{
+    const FieldDefs& f = st->fields();
+    const size_t n = size_t(f.size());
+    if (wanted.size() != n)
+        wanted.assign(n, 0);
+    for (int k : st->orderFields())
+        wanted[size_t(k)] = 1;  // they place the next statement (keyset)
+    streamCol.assign(n, -1);
+    QStringList cols;
+    for (size_t i = 0; i < n; ++i)
+        if (wanted[i]) {
+            streamCol[i] = int(cols.size()) + 1;  // after the rowid
+            cols << sql::quoteIdent(f[int(i)].name);
+        }
+    if (cols.isEmpty())
+        cols << QStringLiteral("NULL");
+    projectionStale = false;
+    return cols.join(QLatin1Char(','));
+}
+
+void Table::Impl::loadStreamRow()
+{
+    const FieldDefs& f = st->fields();
+    const int n = int(f.size());
+    curRowid = stream.int64(0);
+    if (cur.size() != n)
+        cur.resize(n);
+    unread.assign(size_t(n), 1);
+    for (int k : st->orderFields()) {
+        cur[k] = stream.fieldValue(streamCol[size_t(k)], f[k].type);
+        unread[size_t(k)] = 0;
+    }
+    lazy = true;
+    hasCur = true;
+}
+
+void Table::Impl::fetchUnread()
+{
+    sql::Stmt& s = st->cached(QStringLiteral("SELECT ") + st->columnList() + QStringLiteral(" FROM orv_data WHERE rowid = ?"));
+    s.bindInt64(1, curRowid);
+    const FieldDefs& f = st->fields();
+    const bool found = s.step();
+    for (int i = 0; i < int(unread.size()); ++i)
+        if (unread[size_t(i)]) {
+            cur[i] = found ? s.fieldValue(i, f[i].type) : QVariant();
+            unread[size_t(i)] = 0;
+        }
+    s.reset();
+}
+
+void Table::Impl::loadUnread()
+{
+    if (!lazy)
+        return;
+    lazy = false;
+    const FieldDefs& f = st->fields();
+    bool missing = false;
+    for (int i = 0; i < int(unread.size()); ++i)
+        if (unread[size_t(i)]) {
+            const int col = streamCol[size_t(i)];
+            if (col < 0) {
+                missing = true;
+                continue;
+            }
+            cur[i] = stream.fieldValue(col, f[i].type);
+            unread[size_t(i)] = 0;
+        }
+    if (missing)
+        fetchUnread();
+}
+
+const QVariant& Table::Impl::curField(int idx)
+{
+    if (lazy && unread[size_t(idx)]) {
+        const int col = streamCol[size_t(idx)];
+        if (col >= 0) {
+            cur[idx] = stream.fieldValue(col, st->fields()[idx].type);
+            unread[size_t(idx)] = 0;
+        } else {
+            // Asked for the first time: this record's fields by rowid, the stream widened at the next step.
+            wanted[size_t(idx)] = 1;
+            projectionStale = true;
+            lazy = false;
+            fetchUnread();
+        }
+    }
+    return std::as_const(cur)[idx];
 }
 
 bool Table::Impl::openStream(int dir, bool fromCurrent)
 {
     releaseStatements();
+    if (st->paradoxInPlace() && !fromCurrent && (filter.isEmpty() || (dir > 0 && filter.numeric(st->fields()))))
+        return openParadoxInPlace(dir);
     QVariantList binds;
     const QString extra = fromCurrent ? keysetPredicate(dir > 0, binds) : QString();
-    stream = sql::Stmt(st->db(), selectSql(extra, dir < 0, false), st->path());
+    stream = sql::Stmt(st->db(), selectSql(extra, dir < 0, false, streamColumns()), st->path());
     bindAll(stream, binds);
     if (stream.step()) {
-        loadRow(stream);
+        loadStreamRow();
         streamDir = dir;
         streamAtCur = true;
         return true;
@@ -214,12 +313,54 @@ bool Table::Impl::openStream(int dir, bool fromCurrent)
     return false;
 }
 
+// The first or last record (first matching the filter) straight from the Paradox file; its rowid is
+// its place in the chain, as in the copy that a later move makes.
+bool Table::Impl::openParadoxInPlace(int dir)
+{
+    ParadoxReader& reader = *st->paradoxReader();
+    const qint64 n = reader.recordCount();
+    Record rec;
+    qint64 index = -1;
+    if (filter.isEmpty()) {
+        count = n;
+        if (n > 0 && reader.seek(dir > 0 ? 0 : n - 1) && reader.next(rec))
+            index = dir > 0 ? 0 : n - 1;
+    } else {
+        reader.rewind();
+        for (qint64 i = 0; reader.next(rec); ++i)
+            if (filter.matches(std::as_const(rec))) {
+                index = i;
+                break;
+            }
+    }
+    if (index < 0)
+        return false;
+    cur = rec;
+    curRowid = index + 1;
+    lazy = false;
+    hasCur = true;
+    return true;
+}
+
 bool Table::Impl::step(int dir)
 {
-    if (streamDir == dir && streamAtCur) {
-        if (stream.step()) {
-            loadRow(stream);
+    if (streamDir == dir && streamAtCur && !projectionStale) {
+        bool more = false;
+        try {
+            more = stream.step();
+        } catch (...) {
+            lazy = false;
+            reloadCurrent();
+            throw;
+        }
+        if (more) {
+            loadStreamRow();
             return true;
+        }
+        // Past the end: the current record stays, read whole by its rowid.
+        if (lazy) {
+            lazy = false;
+            reloadCurrent();
         }
         releaseStatements();
         return false;
@@ -230,6 +371,7 @@ bool Table::Impl::step(int dir)
 void Table::Impl::positionEmpty()
 {
     releaseStatements();
+    lazy = false;
     hasCur = false;
     cur.clear();
     eof = bof = true;
@@ -251,6 +393,8 @@ bool Table::Impl::reloadCurrent()
 
 qint64 Table::Impl::countWhere(const QString& extra, const QVariantList& binds)
 {
+    if (st->paradoxInPlace() && extra.isEmpty() && filter.isEmpty())
+        return st->paradoxReader()->recordCount();
     QString s = QStringLiteral("SELECT COUNT(*) FROM orv_data");
     if (!filter.isEmpty() && !extra.isEmpty())
         s += QStringLiteral(" WHERE (") + filter.where + QStringLiteral(") AND (") + extra + QLatin1Char(')');

@@ -7,10 +7,18 @@
 // (key comparison), so a walk never re-queries per record. Changes through any cursor of the same
 // file raise the storage's generation; a cursor that sees a new generation drops its stream and
 // cached counts and continues from its current record's key.
+//
+// A record read from the stream is loaded lazily: its rowid and order fields at once, every other field
+// when first asked for, straight from the statement that still stands on the row. The stream selects
+// only the fields this cursor has been asked for so far (`wanted`): a field asked for the first time
+// is read by rowid, and the stream is reopened with it at the next step, so a plot that reads 4 of 30
+// fields makes SQLite decode 4. Whatever is still unread is loaded before the stream is released.
+// A Paradox table read in place is positioned through its reader while that serves (see TableStorage).
 #pragma once
 #include <QHash>
 #include <QMap>
 #include <array>
+#include <vector>
 
 #include "store/FilterParser.h"
 #include "store/Table.h"
@@ -60,6 +68,14 @@ struct Table::Impl : public StorageUser {
     int streamDir = 0;       // 1 forward, -1 backward, 0 none
     bool streamAtCur = false;
 
+    // Fields of `cur` still to be read from `stream` (which stands on the current record).
+    std::vector<char> unread;
+    std::vector<char> realField;  // stored as REAL: number and date-time fields
+    std::vector<char> wanted;     // fields the stream selects
+    std::vector<int> streamCol;   // a field's column in the stream, -1 when not selected
+    bool projectionStale = false; // a field was added to `wanted` since the stream was opened
+    bool lazy = false;
+
     Record buf;              // edit buffer (Edit/Insert)
     QMap<int, QVariant> keyBuffer;
 
@@ -75,10 +91,27 @@ struct Table::Impl : public StorageUser {
     void sync();
     void applyFilter(const QString& text, bool on);
 
-    QString selectSql(const QString& extra, bool descending, bool limitOne) const;
+    QString selectSql(const QString& extra, bool descending, bool limitOne, const QString& columns = QString()) const;
     QString keysetPredicate(bool after, QVariantList& binds) const;
     void bindAll(sql::Stmt& s, const QVariantList& extra) const;
-    void loadRow(const sql::Stmt& s);
+    void loadRow(const sql::Stmt& s);       // every field
+    void loadStreamRow();                   // the stream's row, lazily
+    void loadUnread();                      // the rest of a lazily loaded row
+    const QVariant& curField(int idx);      // a field of the current record (loads it)
+    // A REAL-stored field of the current record not read yet: its value straight from the row.
+    bool unreadReal(int idx, double& out) const
+    {
+        if (!lazy || !unread[size_t(idx)] || !realField[size_t(idx)] || state != State::Browse)
+            return false;
+        const int col = streamCol[size_t(idx)];
+        if (col < 0)
+            return false;
+        out = stream.real(col);
+        return true;
+    }
+    void fetchUnread();                     // the unread fields of the current record, by rowid
+    QString streamColumns();                // the stream's select list; sets streamCol
+    bool openParadoxInPlace(int dir);
     bool openStream(int dir, bool fromCurrent);
     bool step(int dir);
     void positionEmpty();

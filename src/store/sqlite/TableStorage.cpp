@@ -327,18 +327,15 @@ std::shared_ptr<TableStorage> TableStorage::openNative(const QString& path)
 
 std::shared_ptr<TableStorage> TableStorage::openParadoxCopy(const QString& path)
 {
-    ParadoxReader reader(path);
-    const ParadoxInfo& info = reader.info();
+    auto reader = std::make_unique<ParadoxReader>(path);
+    const ParadoxInfo& info = reader->info();
     std::shared_ptr<TableStorage> s(new TableStorage);
     s->m_path = path;
     s->m_writable = false;
     s->m_paradoxCopy = true;
-    s->m_fields = reader.fields();
+    s->m_fields = reader->fields();
     for (int i = 0; i < info.keyFieldCount && i < s->m_fields.size(); ++i)
         s->m_keyFields << i;
-    // A private temporary database: kept in memory while small, deleted when closed.
-    s->m_db = openDb(QString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path);
-    sql::exec(s->m_db, QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"), path);
     // Column names must differ without regard to case; a clash (never seen in real files) gets a suffix.
     FieldDefs defs = s->m_fields;
     QSet<QString> seen;
@@ -350,11 +347,36 @@ std::shared_ptr<TableStorage> TableStorage::openParadoxCopy(const QString& path)
         f.name = name;
     }
     s->m_fields = defs;
-    createTables(s->m_db, defs, s->m_keyFields, path);
-    populate(s->m_db, defs, [&](Record& rec) { return reader.next(rec); }, path);
-    createKeyIndex(s->m_db, defs, s->m_keyFields, false, path);
-    s->m_orderFields.clear();  // block-chain order is the key order
+    // The chain walked and the memos read once here, so that a damaged table fails at open, as a
+    // copied one did.
+    reader->check();
+    s->m_reader = std::move(reader);
     return s;
+}
+
+sqlite3* TableStorage::db() const
+{
+    if (!m_db && m_paradoxCopy)
+        const_cast<TableStorage*>(this)->copyParadox();
+    return m_db;
+}
+
+void TableStorage::copyParadox()
+{
+    // A private temporary database: kept in memory while small, deleted when closed.
+    sqlite3* db = openDb(QString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_path);
+    try {
+        sql::exec(db, QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"), m_path);
+        createTables(db, m_fields, m_keyFields, m_path);
+        m_reader->rewind();
+        populate(db, m_fields, [&](Record& rec) { return m_reader->next(rec); }, m_path);
+        createKeyIndex(db, m_fields, m_keyFields, false, m_path);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    m_db = db;
+    m_orderFields.clear();  // block-chain order is the key order
 }
 
 void TableStorage::create(const QString& path, const FieldDefs& fields, const QList<int>& keyFields)
@@ -535,7 +557,7 @@ sql::Stmt& TableStorage::cached(const QString& sqlText)
     for (auto& c : m_cache)
         if (c.first == sqlText)
             return *c.second;
-    m_cache.emplace_back(sqlText, std::make_unique<sql::Stmt>(m_db, sqlText, m_path));
+    m_cache.emplace_back(sqlText, std::make_unique<sql::Stmt>(db(), sqlText, m_path));
     return *m_cache.back().second;
 }
 

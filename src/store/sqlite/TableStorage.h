@@ -6,8 +6,11 @@
 // (rowid order without a key). Rollback journal (no companion files between operations), a write
 // transaction per change.
 //
-// A Paradox table opened read-only is copied into a private temporary database (deleted when the last
-// cursor closes it); its rows keep the order of the file's block chain, which is its key order.
+// A Paradox table opened read-only is decoded whole once at open (a damaged record shows there), then
+// read from the file in place as long as the reader's walk serves: the first and the last record, the
+// record count, a batch move streamed from it. Anything else copies it into a private temporary
+// database first (deleted when the last cursor closes it); the copy's rows keep the order of the
+// file's block chain, which is its key order, and their rowids are the chain positions + 1.
 #pragma once
 #include <QList>
 #include <QString>
@@ -20,6 +23,8 @@
 #include "store/sqlite/SqliteUtil.h"
 
 namespace orv::store {
+
+class ParadoxReader;
 
 // Something that holds statements on a storage (a cursor): released before the storage writes.
 class StorageUser {
@@ -57,13 +62,18 @@ public:
     // Removes the Paradox companion files of a table (same stem, without regard to case; never .VAL).
     static void removeParadoxCompanions(const QString& path);
 
-    sqlite3* db() const { return m_db; }
+    // The database; a Paradox table read in place is copied into its temporary database first.
+    sqlite3* db() const;
     const QString& path() const { return m_path; }
     const FieldDefs& fields() const { return m_fields; }
     const QList<int>& keyFields() const { return m_keyFields; }
     // Fields whose values order the rows (before the rowid); empty: rowid order.
     const QList<int>& orderFields() const { return m_orderFields; }
     bool isParadoxCopy() const { return m_paradoxCopy; }
+    // A Paradox table not copied yet: read it through paradoxReader().
+    bool paradoxInPlace() const { return m_paradoxCopy && !m_db; }
+    // The reader of a Paradox table (open on the file as it was opened, for the storage's lifetime).
+    ParadoxReader* paradoxReader() const { return m_reader.get(); }
     bool writable() const { return m_writable; }
     // True when some row has a blank key field (the fast key comparisons do not hold then).
     bool hasBlankKeys();
@@ -101,6 +111,7 @@ public:
 private:
     TableStorage() = default;
     void loadSchema();
+    void copyParadox();
     void setSynchronous(bool full);
 
     sqlite3* m_db = nullptr;
@@ -117,6 +128,7 @@ private:
     bool m_blankKeysKnown = false;
     bool m_blankKeys = false;
     QList<StorageUser*> m_users;
+    std::unique_ptr<ParadoxReader> m_reader;
     std::vector<std::pair<QString, std::unique_ptr<sql::Stmt>>> m_cache;
 };
 
