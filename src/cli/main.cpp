@@ -13,6 +13,7 @@
 #include "cli/ImportCommands.h"
 #include "cli/ReportCommands.h"
 #include "cli/TableCommands.h"
+#include "cli/VoyageCommands.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ const Verb kVerbs[] = {
     {"import", orv::cli::runImportCommand, "import --vessel NAME [PACKAGE]"},
     {"retention", orv::cli::runRetentionCommand, "retention --vessel NAME"},
     {"report", orv::cli::runReportCommand, "report info FILE.qrp | report export FILE.qrp OUT.pdf|OUT.xlsx|OUT.png [--page N]",
+     true},
+    {"voyage-summary", orv::cli::runVoyageSummaryCommand,
+     "voyage-summary --vessel NAME [--all | --recent-voyages N | --recent-months N | --period FROM TO] [--skip-hours H] "
+     "[--lhv V] --out FILE.pdf|FILE.xlsx",
      true},
 };
 
