@@ -150,6 +150,8 @@ ReportDesignerDialog::ReportDesignerDialog(const QString& layoutPath, QWidget* p
     Cmd_Save->setAutoDefault(false);
     Cmd_Close->setAutoDefault(false);
 
+    page->setMinimumWidth(400);
+    columns->setMinimumWidth(400);
     auto* left = new QVBoxLayout;
     left->addWidget(page);
     left->addWidget(columns, 1);
@@ -188,6 +190,12 @@ ReportDesignerDialog::ReportDesignerDialog(const QString& layoutPath, QWidget* p
 
     showLayout();
     resize(1500, 900);
+}
+
+void ReportDesignerDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    updatePreview();
 }
 
 void ReportDesignerDialog::showLayout()
@@ -329,9 +337,12 @@ void ReportDesignerDialog::updatePreview()
         if (m_layout.columns.isEmpty())
             throw LayoutError(QStringLiteral("The layout has no column."));
         const VoyageReport report(m_layout, sampleData());
-        const QImage page = renderPageImage(report, 0, 72);
+        // Drawn at the resolution that fills the preview, so that the texts stay sharp.
         const QSize box = Img_Preview->size().expandedTo(QSize(400, 300)) - QSize(16, 16);
-        Img_Preview->setPixmap(QPixmap::fromImage(page.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        const QSizeF mm = report.pageMillimetres(0);
+        const double dpi = std::clamp(std::min(box.width() / (mm.width() / 25.4), box.height() / (mm.height() / 25.4)), 30.0, 200.0);
+        const QImage page = renderPageImage(report, 0, dpi);
+        Img_Preview->setPixmap(QPixmap::fromImage(page));
         Lbl_Status->setText(QStringLiteral("Preview with sample voyages."));
         Img_Preview->setProperty("pageSize", page.size());
     } catch (const std::exception& e) {

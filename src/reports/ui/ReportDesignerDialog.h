@@ -57,6 +57,7 @@ public:
 
 protected:
     void done(int result) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showLayout();
