@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -292,4 +293,27 @@ TEST(ReportDesigner, EditAndSaveCreatesTheFile)
 
     designer.Cmd_RemoveColumnClick();
     EXPECT_EQ(designer.layout().columns.size(), before);
+}
+
+// Printing goes onto the printer the caller gives; without one, into a PDF file the user chooses.
+TEST(VoyageSummaryPanel, PrintsOntoTheGivenPrinterOrIntoAPdfFile)
+{
+    VoyageSummaryFixture fx(test::voyageRows(40));
+    Panel_VoyageSummary panel(fx.dm());
+    panel.showVoyageSummary();
+    QTemporaryDir out;
+    {
+        QPdfWriter printer(out.filePath("printer.pdf"));
+        panel.printReport([&]() -> QPagedPaintDevice* { return &printer; });
+    }
+    test::ScriptedPrompts prompts(true);
+    prompts.queueFile(out.filePath("noprinter.pdf"));
+    panel.printReport(nullptr);
+    for (const char* name : {"printer.pdf", "noprinter.pdf"}) {
+        QFile f(out.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        const QByteArray pdf = f.readAll();
+        EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2) << name;
+    }
+    EXPECT_EQ(prompts.unusedAnswers(), 0);
 }
