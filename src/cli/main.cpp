@@ -14,6 +14,7 @@
 #include "cli/ReportCommands.h"
 #include "cli/PlotCommands.h"
 #include "cli/TableCommands.h"
+#include "cli/VoyageCommands.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ const Verb kVerbs[] = {
     {"report", orv::cli::runReportCommand, "report info FILE.qrp | report export FILE.qrp OUT.pdf|OUT.xlsx|OUT.png [--page N]",
      true},
     {"plot", orv::cli::runPlotCommand, "plot lt|lh --vessel NAME --out FILE.png|FILE.pdf [--size WxH]"},
+    {"voyage-summary", orv::cli::runVoyageSummaryCommand,
+     "voyage-summary --vessel NAME [--all | --recent-voyages N | --recent-months N | --period FROM TO] [--skip-hours H] "
+     "[--lhv V] --out FILE.pdf|FILE.xlsx",
+     true},
 };
 
 // Qt's own warnings (a missing runtime folder on the offscreen platform, font fallbacks) are not

@@ -32,6 +32,12 @@ void DBNumberField::load()
     showColours(value());
 }
 
+void DBNumberField::setAllowedMaximum(int maximum)
+{
+    m_maximum = maximum;
+    showColours(value());
+}
+
 QValidator::State DBNumberField::validate(QString& input, int& pos) const
 {
     const QValidator::State state = QSpinBox::validate(input, pos);

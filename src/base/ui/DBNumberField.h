@@ -20,6 +20,8 @@ public:
 
     int allowedMinimum() const { return m_minimum; }
     int allowedMaximum() const { return m_maximum; }
+    // A new upper end of the range (the record's value is shown again in its colours).
+    void setAllowedMaximum(int maximum);
     bool inErrorColours() const { return m_error; }
     // Shows the field of the table's current record.
     void load();

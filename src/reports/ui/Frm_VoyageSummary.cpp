@@ -1,0 +1,160 @@
+#include "reports/ui/Frm_VoyageSummary.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "base/ErrorHandler.h"
+#include "base/Finally.h"
+#include "base/Prompts.h"
+#include "base/WaitCursor.h"
+#include "base/ui/ButtonRow.h"
+#include "reports/VoyageSummary.h"
+#include "reports/ui/ReportDesignerDialog.h"
+#include "reports/ui/VoyagePreviewWindow.h"
+#include "reports/ui/VoyageSummaryControls.h"
+#include "store/DM_System.h"
+#include "store/DateTime.h"
+
+namespace orv {
+
+using namespace orv::reports;
+
+Frm_VoyageSummary::Frm_VoyageSummary(store::DM_System& dm, PrinterProvider printer, QWidget* parent)
+    : QDialog(parent), m_dm(dm), m_printer(std::move(printer))
+{
+    setObjectName(QStringLiteral("Frm_VoyageSummary"));
+    setWindowTitle(QStringLiteral("Voyage Consumptions Summary Data"));
+    m_controls = new VoyageSummaryControls(dm, VoyageSummaryControls::Variant::Dialog);
+
+    Lbl_EditLayout = new QLabel(QStringLiteral("Edit layout"));
+    Lbl_EditLayout->setObjectName(QStringLiteral("Lbl_EditLayout"));
+    Cmd_ComposeReport = new QToolButton;
+    Cmd_ComposeReport->setObjectName(QStringLiteral("Cmd_ComposeReport"));
+    Cmd_ComposeReport->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    Cmd_ComposeReport->setIconSize(QSize(24, 24));
+    Cmd_ComposeReport->setToolTip(QStringLiteral("Edit the layout of the Voyage Consumption Summary report."));
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* name, const QString& text, const QString& hint) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(QString::fromLatin1(name));
+        if (!hint.isEmpty())
+            b->setToolTip(hint);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    Cmd_Preview = button("Cmd_Preview", QStringLiteral("Pre&view"), QStringLiteral("Preview report"));
+    Cmd_Print = button("Cmd_Print", QStringLiteral("&Print"), QStringLiteral("Print report"));
+    Cmd_CreatePDF = button("Cmd_CreatePDF", QStringLiteral("Create PDF"), QStringLiteral("Create PDF file readable in Adobe Acrobate."));
+    Cmd_CreateExcel = button("Cmd_CreateExcel", QStringLiteral("Create Excel"), QString());
+    buttons->addStretch();
+    BitBtn2 = button("BitBtn2", QStringLiteral("&Close"), QString());
+    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    auto* layoutRow = new QHBoxLayout;
+    layoutRow->addStretch();
+    layoutRow->addWidget(Lbl_EditLayout);
+    layoutRow->addWidget(Cmd_ComposeReport);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(m_controls);
+    root->addLayout(layoutRow);
+    root->addLayout(buttons);
+
+    connect(m_controls, &VoyageSummaryControls::reportButtonsEnabledChanged, this, [this](bool on) {
+        for (QPushButton* b : {Cmd_Preview, Cmd_Print, Cmd_CreatePDF, Cmd_CreateExcel})
+            b->setEnabled(on);
+    });
+    connect(Cmd_ComposeReport, &QToolButton::clicked, this, &Frm_VoyageSummary::Cmd_ComposeReportClick);
+    connect(Cmd_Preview, &QPushButton::clicked, this, &Frm_VoyageSummary::Cmd_PreviewClick);
+    connect(Cmd_Print, &QPushButton::clicked, this, &Frm_VoyageSummary::Cmd_PrintClick);
+    connect(Cmd_CreatePDF, &QPushButton::clicked, this, &Frm_VoyageSummary::Cmd_CreatePDFClick);
+    connect(Cmd_CreateExcel, &QPushButton::clicked, this, &Frm_VoyageSummary::Cmd_CreateExcelClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    showPreview = [](QDialog& d) { d.exec(); };
+    FormCreate();
+}
+
+Frm_VoyageSummary::~Frm_VoyageSummary() = default;
+
+void Frm_VoyageSummary::FormCreate()
+{
+    m_dm.OpenTableWithRepair(m_dm.Tab_VoyageSummary());
+}
+
+void Frm_VoyageSummary::FormActivate()
+{
+    m_controls->loadSelection(false);
+}
+
+bool Frm_VoyageSummary::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        runHandled([this] { FormActivate(); });
+    return QDialog::event(e);
+}
+
+void Frm_VoyageSummary::done(int result)
+{
+    runHandled([this] { m_controls->saveSelection(); });
+    QDialog::done(result);
+}
+
+std::unique_ptr<PreparedVoyageSummary> Frm_VoyageSummary::prepare()
+{
+    return PrepareVoyageSummaryReport(m_dm, m_controls->selection(), m_controls->settings(), Today());
+}
+
+void Frm_VoyageSummary::Cmd_ComposeReportClick()
+{
+    ReportDesignerDialog designer(voyageLayoutPath(m_dm), this);
+    designer.exec();
+}
+
+void Frm_VoyageSummary::Cmd_PreviewClick()
+{
+    Cmd_Preview->setEnabled(false);
+    const Finally restore([this] { Cmd_Preview->setEnabled(true); });
+    runHandled([this] {
+        const auto prepared = prepare();
+        VoyagePreviewWindow preview(*prepared->report, this);
+        showPreview(preview);
+    });
+}
+
+void Frm_VoyageSummary::Cmd_PrintClick()
+{
+    Cmd_Print->setEnabled(false);
+    const Finally restore([this] { Cmd_Print->setEnabled(true); });
+    runHandled([this] {
+        const auto prepared = prepare();
+        printVoyageReport(*prepared->report, m_printer);
+    });
+}
+
+void Frm_VoyageSummary::exportTo(QPushButton* button, ExportKind kind)
+{
+    button->setEnabled(false);
+    const Finally restore([button] { button->setEnabled(true); });
+    WaitCursor wait;
+    runHandled([&] {
+        const QString path = chooseVoyageExportFile(m_dm, kind);
+        if (path.isEmpty())
+            return;
+        const auto prepared = prepare();
+        writeVoyageExport(*prepared->report, path, kind);
+        Prompts::instance().information(kind == ExportKind::Pdf
+                                            ? QStringLiteral("Adobe PDF file ") + path + QStringLiteral(" has been generated.")
+                                            : QStringLiteral("Microsoft Excel file ") + path + QStringLiteral(" has been generated."));
+    });
+}
+
+void Frm_VoyageSummary::Cmd_CreatePDFClick() { exportTo(Cmd_CreatePDF, ExportKind::Pdf); }
+void Frm_VoyageSummary::Cmd_CreateExcelClick() { exportTo(Cmd_CreateExcel, ExportKind::Excel); }
+
+}  // namespace orv

@@ -1,0 +1,319 @@
+// The voyage summary dialog, the main window's panel and the layout designer, offscreen.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "../VoyageSummaryFixture.h"
+#include "ScriptedPrompts.h"
+#include "base/ui/DBNumberField.h"
+#include "reports/VoyageSummary.h"
+#include "reports/ui/Frm_VoyageSummary.h"
+#include "reports/ui/Panel_VoyageSummary.h"
+#include "reports/ui/ReportDesignerDialog.h"
+#include "reports/ui/VoyagePreviewWindow.h"
+#include "reports/ui/VoyageSummaryControls.h"
+#include "store/Table.h"
+
+using namespace orv;
+using namespace orv::reports;
+using test::PromptKind;
+using test::VoyageSummaryFixture;
+
+namespace {
+
+void setFlags(VoyageSummaryFixture& fx, bool all, bool recentVoyages, bool recentMonths, bool specific)
+{
+    store::editRecord(fx.config(), [&] {
+        fx.config().setAsBoolean("All", all);
+        fx.config().setAsBoolean("RecentVoyages", recentVoyages);
+        fx.config().setAsBoolean("RecentMonths", recentMonths);
+        fx.config().setAsBoolean("Specific", specific);
+    });
+}
+
+QList<QWidget*> optionControls(VoyageSummaryControls* c)
+{
+    return {c->DBTxt_NumVoyages, c->Lbl_Voyages, c->DBTxt_NumMonths, c->Lbl_Months,
+            c->Lbl_From, c->Date_From, c->Lbl_To, c->Date_To};
+}
+
+}  // namespace
+
+// Loading: the table's facts, NumVoyages lowered to the number of voyages with the field's range,
+// the option buttons from the flags, and no unit and no LHV test before the panel was loaded.
+TEST(VoyageSummaryDialog, LoadingShowsTheVoyagesAndLowersNumVoyages)
+{
+    VoyageSummaryFixture fx(test::voyageRows(5));
+    fx.setConfig("NumVoyages", 10);
+    fx.setConfig("FOHHV_for_Overcons", 1.0);  // outside both ranges, but no unit yet
+    setFlags(fx, false, true, false, false);
+    Frm_VoyageSummary dlg(fx.dm(), nullptr);
+    EXPECT_EQ(dlg.windowTitle(), "Voyage Consumptions Summary Data");
+    VoyageSummaryControls* c = dlg.controls();
+    EXPECT_EQ(c->Lbl_NumVoyages->text(), "N/A");
+    dlg.FormActivate();
+    EXPECT_EQ(c->Lbl_NumVoyages->text(), "5");
+    EXPECT_EQ(c->Lbl_FromDate->text(), "01.Jan.2025");
+    EXPECT_EQ(c->Lbl_ToDate->text(), "15.Feb.2025");
+    EXPECT_EQ(fx.config().asInteger("NumVoyages"), 5);
+    EXPECT_EQ(c->DBTxt_NumVoyages->allowedMaximum(), 5);
+    EXPECT_TRUE(c->Radio_RecentVoyages->isChecked());
+    EXPECT_TRUE(c->DBTxt_NumVoyages->isEnabled());
+    EXPECT_FALSE(c->Date_From->isEnabled());
+    EXPECT_EQ(c->Lbl_UserLHVUnit->text(), "");
+    EXPECT_TRUE(dlg.Cmd_Preview->isEnabled());
+    EXPECT_EQ(c->Radio_Specific->text(), "&Specific Date Period");
+    EXPECT_EQ(c->Lbl_UserLHV->text(), "Fuel Oil LHV used to calculate overconsumption");
+
+    // "All" disables every option control; the running-hours field follows the skip box only.
+    c->Radio_All->click();
+    for (QWidget* w : optionControls(c))
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    c->DBChk_Skip->setChecked(true);
+    EXPECT_TRUE(c->DBTxt_LimitRunningHours->isEnabled());
+    EXPECT_TRUE(fx.config().asBoolean("SkipSmallVoyages"));
+    c->DBChk_Skip->setChecked(false);
+    EXPECT_FALSE(c->DBTxt_LimitRunningHours->isEnabled());
+
+    // Closing saves the option and the dates; the To picker keeps its 23:59.
+    c->Radio_Specific->click();
+    c->Date_To->setDate(QDate(2025, 1, 31));
+    dlg.reject();
+    EXPECT_TRUE(fx.config().asBoolean("Specific"));
+    EXPECT_FALSE(fx.config().asBoolean("All"));
+    EXPECT_DOUBLE_EQ(fx.config().asDateTime("ToDate"), EncodeDate(2025, 1, 31) + EncodeTime(23, 59, 0));
+}
+
+TEST(VoyageSummaryDialog, NoFlagSetChoosesNoOption)
+{
+    VoyageSummaryFixture fx(test::voyageRows(2));
+    setFlags(fx, false, false, false, false);
+    Frm_VoyageSummary dlg(fx.dm(), nullptr);
+    dlg.FormActivate();
+    VoyageSummaryControls* c = dlg.controls();
+    for (QRadioButton* r : {c->Radio_All, c->Radio_RecentVoyages, c->Radio_RecentMonths, c->Radio_Specific})
+        EXPECT_FALSE(r->isChecked());
+    for (QWidget* w : optionControls(c))
+        EXPECT_FALSE(w->isEnabled());
+}
+
+// Leaving the LHV field with a value outside the unit's range warns and blocks the report buttons;
+// a valid value turns the field white again.
+TEST(VoyageSummaryDialog, LhvExitWarnsAndBlocksTheButtons)
+{
+    VoyageSummaryFixture fx(test::voyageRows(3));
+    fx.dm().state().LHVUnit = "kcal/kg";
+    Frm_VoyageSummary dlg(fx.dm(), nullptr);
+    dlg.FormActivate();
+    VoyageSummaryControls* c = dlg.controls();
+    test::ScriptedPrompts prompts(true);
+    c->DBTxt_UserLHV->setText("8999.9");
+    c->DBTxt_UserLHVChange();
+    EXPECT_DOUBLE_EQ(fx.config().asFloat("FOHHV_for_Overcons"), 8999.9);  // stored as entered
+    prompts.expect(PromptKind::Warning, "FO LHV must be in the range 9000-11000 kcal/kg");
+    c->DBTxt_UserLHVExit();
+    EXPECT_FALSE(dlg.Cmd_Preview->isEnabled());
+    EXPECT_FALSE(dlg.Cmd_CreateExcel->isEnabled());
+    EXPECT_FALSE(c->DBTxt_UserLHV->property("lhvValid").toBool());
+    c->DBTxt_UserLHV->setText("9000");
+    c->DBTxt_UserLHVChange();
+    c->DBTxt_UserLHVExit();
+    EXPECT_TRUE(dlg.Cmd_Preview->isEnabled());
+    EXPECT_TRUE(c->DBTxt_UserLHV->property("lhvValid").toBool());
+    EXPECT_EQ(prompts.pendingExpectations(), 0);
+}
+
+// Preview shows the prepared pages in the dialog's window; PDF and Excel write the chosen file
+// with the dialog's messages; a cancelled save dialog writes nothing and says nothing.
+TEST(VoyageSummaryDialog, PreviewAndExports)
+{
+    VoyageSummaryFixture fx(test::voyageRows(4));
+    setFlags(fx, false, true, false, false);
+    fx.setConfig("NumVoyages", 2);
+    Frm_VoyageSummary dlg(fx.dm(), nullptr);
+    dlg.FormActivate();
+    int previewed = -1;
+    QString pageText;
+    dlg.showPreview = [&](QDialog& d) {
+        auto& w = static_cast<VoyagePreviewWindow&>(d);
+        previewed = 0;
+        pageText = w.Lbl_Page->text();
+        previewed = w.Img_Page->pixmap().isNull() ? 0 : 1;
+    };
+    dlg.Cmd_PreviewClick();
+    EXPECT_EQ(previewed, 1);
+    EXPECT_EQ(pageText, "Page 1 of 1");
+    EXPECT_TRUE(dlg.Cmd_Preview->isEnabled());
+
+    test::ScriptedPrompts prompts(true);
+    QTemporaryDir out;
+    prompts.queueFile(out.filePath("summary.pdf"));
+    prompts.expect(PromptKind::Information, "Adobe PDF file " + out.filePath("summary.pdf") + " has been generated.");
+    dlg.Cmd_CreatePDFClick();
+    EXPECT_TRUE(QFile::exists(out.filePath("summary.pdf")));
+    prompts.queueFile(out.filePath("summary"));
+    prompts.expect(PromptKind::Information, "Microsoft Excel file " + out.filePath("summary.xlsx") + " has been generated.");
+    dlg.Cmd_CreateExcelClick();
+    EXPECT_TRUE(QFile::exists(out.filePath("summary.xlsx")));
+    EXPECT_TRUE(QDir(fx.dm().state().VesselDatabaseDir + "Export").exists());
+    prompts.queueFile(QString());
+    dlg.Cmd_CreatePDFClick();
+    EXPECT_EQ(prompts.count(PromptKind::Information), 2);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(dlg.Cmd_CreatePDF->isEnabled());
+    EXPECT_EQ(prompts.pendingExpectations(), 0);
+    EXPECT_EQ(prompts.unusedAnswers(), 0);
+}
+
+// A layout with a mistake: the preview shows the error naming the line, and no preview window.
+TEST(VoyageSummaryDialog, BrokenLayoutIsReportedNotPreviewed)
+{
+    VoyageSummaryFixture fx(test::voyageRows(2));
+    QFile f(fx.programDir() + kVoyageLayoutFileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("title = T\n[column]\nfield = ArrDate\nalign = middle\n");
+    f.close();
+    Frm_VoyageSummary dlg(fx.dm(), nullptr);
+    dlg.FormActivate();
+    bool previewed = false;
+    dlg.showPreview = [&](QDialog&) { previewed = true; };
+    test::ScriptedPrompts prompts;
+    dlg.Cmd_PreviewClick();
+    EXPECT_FALSE(previewed);
+    ASSERT_EQ(prompts.count(PromptKind::Error), 1);
+    EXPECT_TRUE(prompts.texts(PromptKind::Error)[0].contains("line 4:")) << prompts.texts(PromptKind::Error)[0].toStdString();
+    EXPECT_TRUE(dlg.Cmd_Preview->isEnabled());
+}
+
+// The panel sets the unit from the last voyage (30000 is kcal/kg, 30000.5 kJ/kg) and tests the
+// stored LHV without a message.
+TEST(VoyageSummaryPanel, UnitFromTheLastVoyageAndSilentCheck)
+{
+    struct Case {
+        double lastRef, storedLhv;
+        QString unit;
+        bool buttons;
+    };
+    for (const Case& k : {Case{30000, 9600, "kcal/kg", true}, Case{30000.5, 9600, "kJ/kg", false},
+                          Case{42700, 42700, "kJ/kg", true}, Case{9700, 11000.1, "kcal/kg", false}}) {
+        SCOPED_TRACE(k.lastRef);
+        QList<test::VoyageRow> rows = test::voyageRows(3);
+        rows.last().lhvRef = k.lastRef;
+        VoyageSummaryFixture fx(rows);
+        fx.setConfig("FOHHV_for_Overcons", k.storedLhv);
+        test::ScriptedPrompts prompts(true);
+        Panel_VoyageSummary panel(fx.dm());
+        EXPECT_EQ(panel.controls()->Lbl_UserLHV->text(), "FO LHV used to calculate overcons.");
+        EXPECT_EQ(panel.controls()->Radio_Specific->text(), "&Specific Date");
+        panel.showVoyageSummary();
+        EXPECT_EQ(fx.dm().state().LHVUnit, k.unit);
+        EXPECT_EQ(panel.controls()->Lbl_UserLHVUnit->text(), k.unit);
+        EXPECT_EQ(panel.reportButtonsEnabled(), k.buttons);
+        EXPECT_EQ(prompts.calls().size(), 0);
+    }
+}
+
+// The panel writes its option at every tab change once loaded, and nothing before.
+TEST(VoyageSummaryPanel, StoresTheSelectionAtEveryTabChange)
+{
+    VoyageSummaryFixture fx(test::voyageRows(3));
+    fx.dm().state().VoyageSummaryAvailable = true;
+    setFlags(fx, false, false, true, false);
+    Panel_VoyageSummary panel(fx.dm());
+    panel.storeSelection();  // not loaded yet: the stored selection stays
+    EXPECT_TRUE(fx.config().asBoolean("RecentMonths"));
+    panel.showVoyageSummary();
+    EXPECT_TRUE(panel.controls()->Radio_RecentMonths->isChecked());
+    panel.controls()->Radio_RecentVoyages->click();
+    panel.storeSelection();  // e.g. the first tab chosen
+    EXPECT_TRUE(fx.config().asBoolean("RecentVoyages"));
+    EXPECT_FALSE(fx.config().asBoolean("RecentMonths"));
+    panel.controls()->Radio_All->click();
+    fx.dm().state().VoyageSummaryAvailable = false;
+    panel.storeSelection();
+    EXPECT_TRUE(fx.config().asBoolean("RecentVoyages"));
+
+    // The panel's export messages.
+    test::ScriptedPrompts prompts(true);
+    QTemporaryDir out;
+    prompts.queueFile(out.filePath("vs.pdf"));
+    prompts.expect(PromptKind::Information, "PDF file generated : " + out.filePath("vs.pdf"));
+    panel.createPdf();
+    prompts.queueFile(out.filePath("vs.xlsx"));
+    prompts.expect(PromptKind::Information, "Microsoft Excel file generated : " + out.filePath("vs.xlsx"));
+    panel.createExcel();
+    EXPECT_TRUE(QFile::exists(out.filePath("vs.xlsx")));
+    EXPECT_EQ(prompts.pendingExpectations(), 0);
+}
+
+// The designer: add a column, change a caption and the orientation, save: the file holds the
+// change and the preview follows it.
+TEST(ReportDesigner, EditAndSaveCreatesTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kVoyageLayoutFileName);
+    ReportDesignerDialog designer(path);
+    EXPECT_EQ(designer.objectName(), "ReportDesignerDialog1");
+    EXPECT_EQ(designer.layout(), defaultVoyageLayout());
+    const QSize landscape = designer.Img_Preview->property("pageSize").toSize();
+    EXPECT_GT(landscape.width(), landscape.height());
+
+    const int before = int(designer.layout().columns.size());
+    designer.Lst_Columns->setCurrentRow(1);
+    designer.Cmd_AddColumnClick();
+    ASSERT_EQ(designer.layout().columns.size(), before + 1);
+    EXPECT_EQ(designer.Lst_Columns->currentRow(), 2);
+    designer.Cbo_Field->setCurrentText("Distance");
+    designer.Edt_Caption->setText("Distance (nm)");
+    emit designer.Edt_Caption->textEdited("Distance (nm)");
+    designer.Cmd_MoveUpClick();
+    designer.Cbo_Orientation->setCurrentIndex(designer.Cbo_Orientation->findText("Portrait"));
+    const QSize portrait = designer.Img_Preview->property("pageSize").toSize();
+    EXPECT_LT(portrait.width(), portrait.height());
+    EXPECT_TRUE(designer.Lst_Columns->item(1)->text().startsWith("Distance (nm)"));
+
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(designer.save());
+    const VoyageLayout saved = loadVoyageLayout(path);
+    EXPECT_EQ(saved.orientation, QPageLayout::Portrait);
+    ASSERT_EQ(saved.columns.size(), before + 1);
+    EXPECT_EQ(saved.columns[1].field, "Distance");
+    EXPECT_EQ(saved.columns[1].caption, "Distance (nm)");
+    EXPECT_EQ(saved, designer.layout());
+    EXPECT_FALSE(designer.modified());
+
+    designer.Cmd_RemoveColumnClick();
+    EXPECT_EQ(designer.layout().columns.size(), before);
+}
+
+// Printing goes onto the printer the caller gives; without one, into a PDF file the user chooses.
+TEST(VoyageSummaryPanel, PrintsOntoTheGivenPrinterOrIntoAPdfFile)
+{
+    VoyageSummaryFixture fx(test::voyageRows(40));
+    Panel_VoyageSummary panel(fx.dm());
+    panel.showVoyageSummary();
+    QTemporaryDir out;
+    {
+        QPdfWriter printer(out.filePath("printer.pdf"));
+        panel.printReport([&]() -> QPagedPaintDevice* { return &printer; });
+    }
+    test::ScriptedPrompts prompts(true);
+    prompts.queueFile(out.filePath("noprinter.pdf"));
+    panel.printReport(nullptr);
+    for (const char* name : {"printer.pdf", "noprinter.pdf"}) {
+        QFile f(out.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        const QByteArray pdf = f.readAll();
+        EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2) << name;
+    }
+    EXPECT_EQ(prompts.unusedAnswers(), 0);
+}
