@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "import/ImportMonitor.h"
+#include "reports/ReportWindow.h"
 #include "vessels/VesselWindow.h"
 
 class QGroupBox;
@@ -22,12 +23,16 @@ namespace orv::store {
 class DM_System;
 }
 
+namespace orv::reports {
+class ReportBrowser;
+}
+
 namespace orv {
 
 class CaptionPanel;
 class MainActions;
 
-class Frm_Main : public QMainWindow, public VesselWindow, public ImportMonitor {
+class Frm_Main : public QMainWindow, public VesselWindow, public ImportMonitor, public reports::ReportWindow {
     Q_OBJECT
 public:
     explicit Frm_Main(store::DM_System& dm, QWidget* parent = nullptr);
@@ -55,13 +60,14 @@ public:
     void Action_PrintLTExecute();
     void Action_PrintLHExecute();
     void Action_SetupVoyageSummaryExecute();
+    // The report panel's handlers, run by the report unit's browser (reports/ui/ReportBrowser).
     void TabControl_ReportsChange();
     void FileLst_ReportsClick();
     void Cmd_PreviewClick();
 
     // Brings the window up to date after a vessel switch, an import or a registry change.
     void RefreshVesselView() override;
-    void HidePreview();
+    void HidePreview() override;
 
     // VesselWindow.
     void ShowVesselPanels() override;
@@ -74,13 +80,19 @@ public:
     // ImportMonitor.
     void SetImportStatus(const QString& text) override;
     void SetImportProgress(int percent) override;
+    // ReportWindow.
+    QWidget* previewHost() override;
+    void showPreview() override;
+    QPrinter& reportPrinter() override;
 
     // Shows a chart's pop-up menu when the chart asks for its context menu (for a chart put in
     // place of `Chart_LT` or `Chart_LH`).
     static void InstallChartPopup(QWidget* chart, QMenu* menu);
 
     // The folder the report list shows ("" before the first vessel switch).
-    QString reportFolder() const { return m_reportFolder; }
+    QString reportFolder() const;
+    // The report list, preview, print and export of the report panel.
+    reports::ReportBrowser* reportBrowser() const { return m_reports; }
 
     // Controls.
     MainActions* ActionList1;
@@ -133,8 +145,6 @@ private:
     void buildStatusBar();
     QWidget* buildReportsPanel();
     QWidget* buildClientArea();
-    void listReports();
-    void setReportButtonsEnabled(bool enabled);
     void InstallHelpSystem(const QString& helpFile);
     void showHelpCommand(const QString& suffix);
     // `Frm_SetupLongTrend` and `Frm_SetupLoggingHistory` of the trend unit open here.
@@ -142,7 +152,7 @@ private:
     void OpenSetupLoggingHistory();
 
     store::DM_System& m_dm;
-    QString m_reportFolder;
+    reports::ReportBrowser* m_reports = nullptr;
 };
 
 }  // namespace orv
