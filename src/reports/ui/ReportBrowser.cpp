@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,7 +28,41 @@
 namespace orv::reports {
 
 namespace {
+
 constexpr int kVoyageSummaryTabIndex = 3;
+
+// Report names read "<type>_<vessel>_<date> at <time>.qrp". When a name is wider than the list,
+// the part before its last "_" gives way, so that the date and time, which tell the reports
+// apart, stay whole ("Daily_Atlantic D…_2025-04-30 at 23.50.qrp").
+class ReportNameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QWidget* widget = option->widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const int width = style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() - 2;
+        option->text = elidedReportName(option->text, option->fontMetrics, width);
+    }
+};
+
+}  // namespace
+
+QString elidedReportName(const QString& name, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(name) <= width)
+        return name;
+    const int cut = int(name.lastIndexOf(QLatin1Char('_')));
+    if (cut <= 0)
+        return metrics.elidedText(name, Qt::ElideMiddle, width);
+    const QString tail = name.mid(cut);
+    const int headWidth = width - metrics.horizontalAdvance(tail);
+    if (headWidth < metrics.horizontalAdvance(QStringLiteral("Daily\u2026")))
+        return metrics.elidedText(name, Qt::ElideLeft, width);
+    return metrics.elidedText(name.left(cut), Qt::ElideRight, headWidth) + tail;
 }
 
 ReportBrowser::ReportBrowser(const ReportControls& controls, store::DM_System& dm, ReportWindow& window, QObject* parent)
@@ -37,9 +74,10 @@ ReportBrowser::ReportBrowser(const ReportControls& controls, store::DM_System& d
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_preview);
 
-    // Long names stay readable: the middle gives way, the date at the end shows, the whole name
-    // is the item's tooltip.
+    // Long names stay readable: the vessel name gives way, the date and time show whole, the whole
+    // name is the item's tooltip.
     QListWidget* list = m_controls.FileLst_Reports;
+    list->setItemDelegate(new ReportNameDelegate(list));
     list->setTextElideMode(Qt::ElideMiddle);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setUniformItemSizes(true);

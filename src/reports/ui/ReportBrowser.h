@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+class QFontMetrics;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -54,6 +55,10 @@ struct VoyageSummaryHooks {
     std::function<void()> createPdf;
     std::function<void()> createExcel;
 };
+
+// A report name shortened to `width` pixels for the list: the part before the last "_" gives way
+// first, so the date and time at the end stay whole; the name itself when it fits.
+QString elidedReportName(const QString& name, const QFontMetrics& metrics, int width);
 
 class ReportBrowser : public QObject {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -188,7 +189,25 @@ TEST_F(ReportBrowserTest, EachTabPreviewsItsNewestReport)
     const QImage page = preview().pageImage();
     const QSizeF mm = preview().document()->pageMillimetres(0);
     EXPECT_NEAR(double(page.width()) / page.height(), mm.width() / mm.height(), 0.02);
-    EXPECT_EQ(main->FileLst_Reports->textElideMode(), Qt::ElideMiddle);
+}
+
+// A name wider than the list gives way before its last "_": the date and time stay whole.
+TEST(ReportNames, ElidedBeforeTheDate)
+{
+    const QFontMetrics fm(QApplication::font());
+    const QString name = QStringLiteral("Daily_Atlantic Dawn_2025-04-30 at 23.50.qrp");
+    const QString tail = QStringLiteral("_2025-04-30 at 23.50.qrp");
+    const int full = fm.horizontalAdvance(name);
+    EXPECT_EQ(elidedReportName(name, fm, full), name);
+    const QString shorter = elidedReportName(name, fm, full - fm.horizontalAdvance("Dawn"));
+    EXPECT_TRUE(shorter.startsWith("Daily_Atl")) << shorter.toStdString();
+    EXPECT_TRUE(shorter.endsWith(QChar(0x2026) + tail)) << shorter.toStdString();
+    EXPECT_LE(fm.horizontalAdvance(shorter), full - fm.horizontalAdvance("Dawn"));
+    // Too narrow for the date: the end of the name shows.
+    const QString narrow = elidedReportName(name, fm, fm.horizontalAdvance(tail));
+    EXPECT_TRUE(narrow.startsWith(QChar(0x2026)) && narrow.endsWith("23.50.qrp")) << narrow.toStdString();
+    const QString plain = elidedReportName(QStringLiteral("Voyagereportwithoutparts.qrp"), fm, fm.horizontalAdvance("Voyagereport"));
+    EXPECT_TRUE(plain.contains(QChar(0x2026))) << plain.toStdString();
 }
 
 // One page: both page buttons off. Three pages: Next twice reaches page 3 and switches Next off,
