@@ -48,8 +48,9 @@ struct VoyageSummaryHooks {
     // After every tab change while VoyageSummaryAvailable: store the panel's selection settings.
     std::function<void()> storeSelection;
     // `Cmd_Preview`, `Cmd_Print` (on the printer given), `Cmd_CreatePDF` and `Cmd_CreateExcel` on
-    // the fourth tab. The export buttons are disabled while their hook runs, with the hourglass,
-    // and the vessel's export folder exists.
+    // the fourth tab. An export button is disabled while its hook runs (enabled again after it,
+    // also after an error) and the vessel's export folder exists; the hook shows its own save
+    // dialog, hourglass and message.
     std::function<void()> preview;
     std::function<void(QPrinter& printer)> print;
     std::function<void()> createPdf;
