@@ -220,23 +220,4 @@ TextItems VoyageReport::textItems(int index) const
     return out;
 }
 
-void printReport(const ReportDocument& document, QPagedPaintDevice& device)
-{
-    if (document.pageCount() == 0)
-        return;
-    device.setPageLayout(document.pageLayout(0));
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw ReportFileError(QStringLiteral("The printer cannot be started."));
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0) {
-            device.setPageLayout(document.pageLayout(i));
-            device.newPage();
-        }
-        const QRectF target(QPointF(0, 0), painter.viewport().size());
-        document.paintPage(i, painter, target);
-    }
-    painter.end();
-}
-
 }  // namespace orv::reports

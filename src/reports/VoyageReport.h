@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include "reports/ReportDocument.h"
+#include "reports/ReportPrinting.h"
 #include "reports/VoyageLayout.h"
 #include "store/DateTime.h"
 
@@ -57,8 +58,5 @@ private:
     QSizeF m_pixels;
     QList<Page> m_pages;
 };
-
-// Prints every page onto `device` (a printer, a PDF writer), each page with the report's paper.
-void printReport(const ReportDocument& document, QPagedPaintDevice& device);
 
 }  // namespace orv::reports

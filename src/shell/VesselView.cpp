@@ -1,7 +1,5 @@
 #include "shell/VesselView.h"
 
-#include <algorithm>
-
 #include "store/DM_System.h"
 #include "store/FileNames.h"
 #include "store/FilterParser.h"
@@ -116,25 +114,6 @@ QString lastImportText(DM_System& dm)
         return kNotAvailable;
     log.Last();
     return DateTimeToStr(log.asDateTime(store::fld::Date));
-}
-
-QStringList reportFilesNewestFirst(const QString& dir, const QString& reportType)
-{
-    // Ascending name order as a user reads it: letters compare without regard to case.
-    QStringList names = listFilesNoCase(dir, reportType + QStringLiteral("*.qrp"));
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
-    ReverseReportList(names);
-    return names;
-}
-
-void ReverseReportList(QStringList& items)
-{
-    const int count = int(items.size());
-    for (int i = 0; i < count / 2; ++i)
-        items.swapItemsAt(i, count - 1 - i);
 }
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 // What the main window shows about the current vessel, decided from its tables: the long and
-// short trend availability, the voyage summary flag, the last import and the report list.
+// short trend availability, the voyage summary flag and the last import (the report list is the
+// report unit's: reports/ReportArchive).
 // `Frm_Main::RefreshVesselView` applies these results step by step to its controls.
 #pragma once
 #include <QString>
@@ -47,11 +48,5 @@ bool refreshVoyageSummaryAvailable(store::DM_System& dm);
 // format (no time at midnight), or "N/A". The log is kept in writing order, so the newest record
 // of a vessel is its last one. The filter of Tab_ImportLog is off afterwards.
 QString lastImportText(store::DM_System& dm);
-
-// The report files of one type ("Voyage": "Voyage*.qrp", without regard to case) in `dir`,
-// newest first: the reverse of the ascending name order.
-QStringList reportFilesNewestFirst(const QString& dir, const QString& reportType);
-// Reverses the order of the list items.
-void ReverseReportList(QStringList& items);
 
 }  // namespace orv

@@ -131,28 +131,3 @@ TEST_F(VesselViewTest, LastImportForAwkwardVesselNames)
         EXPECT_EQ(lastImportText(dm), QString("%1/04/2024").arg(day++, 2, 10, QChar('0'))) << name.toStdString();
     }
 }
-
-TEST(VesselView, ReportFilesNewestFirstByType)
-{
-    QTemporaryDir dir;
-    for (const char* name : {"Voyage_2023-01-01 at 10.00.qrp", "VOYAGE_2023-02-01 at 10.00.QRP",
-                             "voyage_2023-03-01 at 10.00.qrp", "Daily_2023-01-01.qrp", "Trial_1.qrp", "Other.qrp",
-                             "Voyage_notes.txt"})
-        TestInstallation::touch(dir.filePath(name));
-    EXPECT_EQ(reportFilesNewestFirst(dir.path(), "Voyage"),
-              (QStringList{"voyage_2023-03-01 at 10.00.qrp", "VOYAGE_2023-02-01 at 10.00.QRP",
-                           "Voyage_2023-01-01 at 10.00.qrp"}));
-    EXPECT_EQ(reportFilesNewestFirst(dir.path(), "Daily"), QStringList{"Daily_2023-01-01.qrp"});
-    EXPECT_EQ(reportFilesNewestFirst(dir.path(), "Trial"), QStringList{"Trial_1.qrp"});
-}
-
-TEST(VesselView, ReverseReportList)
-{
-    const QList<QPair<QStringList, QStringList>> cases{
-        {{}, {}}, {{"a"}, {"a"}}, {{"a", "b"}, {"b", "a"}}, {{"a", "b", "c"}, {"c", "b", "a"}}};
-    for (const auto& c : cases) {
-        QStringList items = c.first;
-        ReverseReportList(items);
-        EXPECT_EQ(items, c.second);
-    }
-}

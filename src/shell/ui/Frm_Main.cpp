@@ -32,6 +32,7 @@
 #include "store/DM_System.h"
 #include "store/FileNames.h"
 #include "import/ui/ImportCommands.h"
+#include "reports/ui/ReportCommands.h"
 #include "shell/ui/CurrentPrinter.h"
 #include "trends/ui/TrendChart.h"
 #include "trends/ui/TrendCommands.h"
@@ -166,6 +167,9 @@ Frm_Main::Frm_Main(store::DM_System& dm, QWidget* parent) : QMainWindow(parent),
     row->addWidget(buildClientArea(), 1);
     setCentralWidget(central);
     buildChartPopups();
+    m_reports = reports::wireReportCommands({TabControl_Reports, FileLst_Reports, Lbl_Available, Lbl_Format, Cmd_Preview,
+                                             Cmd_Print, Cmd_CreatePDF, Cmd_CreateExcel},
+                                            m_dm, *this, this);
 
     FormCreate();
 }
@@ -397,8 +401,6 @@ QWidget* Frm_Main::buildReportsPanel()
     ProgressBar_Import->hide();
     Lbl_Status->hide();
 
-    connect(TabControl_Reports, &QTabBar::currentChanged, this, [this] { TabControl_ReportsChange(); });
-    connect(FileLst_Reports, &QListWidget::itemClicked, this, [this] { FileLst_ReportsClick(); });
     Panel_Reports->hide();
     return Panel_Reports;
 }
@@ -579,72 +581,25 @@ void Frm_Main::ShowVesselPanels()
 void Frm_Main::ShowReportFolder(const QString& folder)
 {
     checkVesselFolder(folder);
-    m_reportFolder = folder;
-    m_dm.state().CurrentReportType = QStringLiteral("Voyage");
-    {
-        const QSignalBlocker block(TabControl_Reports);
-        TabControl_Reports->setCurrentIndex(1);
-    }
-    TabControl_ReportsChange();
+    m_reports->ShowReportFolder(folder);
 }
 
-void Frm_Main::listReports()
-{
-    FileLst_Reports->clear();
-    if (m_reportFolder.isEmpty())
-        return;
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-    for (const QString& name : reportFilesNewestFirst(m_reportFolder, m_dm.state().CurrentReportType))
-        FileLst_Reports->addItem(new QListWidgetItem(icon, name));
-}
+QString Frm_Main::reportFolder() const { return m_reports->folder(); }
 
-void Frm_Main::setReportButtonsEnabled(bool enabled)
-{
-    for (QPushButton* b : {Cmd_Preview, Cmd_Print, Cmd_CreatePDF, Cmd_CreateExcel})
-        b->setEnabled(enabled);
-}
+void Frm_Main::TabControl_ReportsChange() { m_reports->TabControl_ReportsChange(); }
+void Frm_Main::FileLst_ReportsClick() { m_reports->FileLst_ReportsClick(); }
+void Frm_Main::Cmd_PreviewClick() { m_reports->Cmd_PreviewClick(); }
+void Frm_Main::PreviewFirstReport() { m_reports->PreviewFirstReport(); }
 
-void Frm_Main::TabControl_ReportsChange()
-{
-    const int index = TabControl_Reports->currentIndex();
-    const bool reportTab = index >= 0 && index < kVoyageSummaryTabIndex;
-    FileLst_Reports->setVisible(reportTab);
-    Lbl_Available->setVisible(reportTab);
-    Lbl_Format->setVisible(reportTab);
-    if (!reportTab)
-        return;  // the voyage summary panel takes the list's place
-    m_dm.state().CurrentReportType = TabControl_Reports->tabText(index);
-    listReports();
-    if (FileLst_Reports->count() == 0) {
-        Panel_Preview->hide();
-        setReportButtonsEnabled(false);
-    } else {
-        FileLst_Reports->setCurrentRow(0);
-        FileLst_ReportsClick();
-        setReportButtonsEnabled(true);
-    }
-}
+QWidget* Frm_Main::previewHost() { return Panel_Preview; }
 
-void Frm_Main::FileLst_ReportsClick()
+void Frm_Main::showPreview()
 {
-    setReportButtonsEnabled(true);
-    Cmd_PreviewClick();
-}
-
-void Frm_Main::Cmd_PreviewClick()
-{
-    // The report viewer loads the selected report into the preview here.
     Panel_Preview->show();
+    Panel_Preview->raise();
 }
 
-void Frm_Main::PreviewFirstReport()
-{
-    if (FileLst_Reports->count() == 0)
-        return;
-    FileLst_Reports->setCurrentRow(0);
-    FileLst_ReportsClick();
-    Cmd_PreviewClick();
-}
+QPrinter& Frm_Main::reportPrinter() { return CurrentPrinter(); }
 
 void Frm_Main::SetImportProgressVisible(bool visible)
 {
@@ -668,7 +623,7 @@ void Frm_Main::RefreshVesselView()
     MainActions& a = *ActionList1;
     // 1. The voyage reports, whatever tab is selected.
     s.CurrentReportType = QStringLiteral("Voyage");
-    listReports();
+    m_reports->listReports();
 
     // 2. Long trend.
     const TrendAvailability lt = longTrendAvailability(m_dm);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "import/ImportMonitor.h"
+#include "reports/ReportWindow.h"
 #include "trends/TrendWindow.h"
 #include "vessels/VesselWindow.h"
 
@@ -27,12 +28,20 @@ namespace orv::trends {
 class TrendChart;
 }
 
+namespace orv::reports {
+class ReportBrowser;
+}
+
 namespace orv {
 
 class CaptionPanel;
 class MainActions;
 
-class Frm_Main : public QMainWindow, public VesselWindow, public ImportMonitor, public trends::TrendWindow {
+class Frm_Main : public QMainWindow,
+                 public VesselWindow,
+                 public ImportMonitor,
+                 public trends::TrendWindow,
+                 public reports::ReportWindow {
     Q_OBJECT
 public:
     explicit Frm_Main(store::DM_System& dm, QWidget* parent = nullptr);
@@ -60,6 +69,7 @@ public:
     void Action_PrintLTExecute();
     void Action_PrintLHExecute();
     void Action_SetupVoyageSummaryExecute();
+    // The report panel's handlers, run by the report unit's browser (reports/ui/ReportBrowser).
     void TabControl_ReportsChange();
     void FileLst_ReportsClick();
     void Cmd_PreviewClick();
@@ -85,13 +95,19 @@ public:
     void enableSnapshotPrint(trends::PlotKind plotted) override;
     QPrinter& currentPrinter() override;
     QWidget* trendDialogParent() override { return this; }
+    // ReportWindow.
+    QWidget* previewHost() override;
+    void showPreview() override;
+    QPrinter& reportPrinter() override;
 
     // Shows a chart's pop-up menu when the chart asks for its context menu (for a chart put in
     // place of `Chart_LT` or `Chart_LH`).
     static void InstallChartPopup(QWidget* chart, QMenu* menu);
 
     // The folder the report list shows ("" before the first vessel switch).
-    QString reportFolder() const { return m_reportFolder; }
+    QString reportFolder() const;
+    // The report list, preview, print and export of the report panel.
+    reports::ReportBrowser* reportBrowser() const { return m_reports; }
 
     // Controls.
     MainActions* ActionList1;
@@ -144,8 +160,6 @@ private:
     void buildStatusBar();
     QWidget* buildReportsPanel();
     QWidget* buildClientArea();
-    void listReports();
-    void setReportButtonsEnabled(bool enabled);
     void InstallHelpSystem(const QString& helpFile);
     void showHelpCommand(const QString& suffix);
     // `Frm_SetupLongTrend` and `Frm_SetupLoggingHistory` of the trend unit open here.
@@ -153,7 +167,7 @@ private:
     void OpenSetupLoggingHistory();
 
     store::DM_System& m_dm;
-    QString m_reportFolder;
+    reports::ReportBrowser* m_reports = nullptr;
 };
 
 }  // namespace orv

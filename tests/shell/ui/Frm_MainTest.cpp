@@ -16,6 +16,7 @@
 #include "InstallationTest.h"
 #include "ModalHandler.h"
 #include "QtPrinters.h"
+#include "SavedReports.h"
 #include "ScriptedPrompts.h"
 #include "TestInstallation.h"
 #include "base/ui/CaptionPanel.h"
@@ -73,7 +74,7 @@ protected:
         TestInstallation::createVoyageSummary(dir, 2);
         for (const char* f : {"Voyage_2024-01-01 at 10.00.qrp", "Voyage_2024-03-01 at 10.00.qrp",
                               "Voyage_2024-02-01 at 10.00.QRP", "Daily_2024-01-05 at 12.00.qrp"})
-            TestInstallation::touch(dir + "/" + f);
+            test::writeSavedReport(dir + "/" + f, name);
         dm.Tab_ImportLog().AppendRecord({name, EncodeDateTime(2024, 5, 1, 12, 0, 0), "older"});
         dm.Tab_ImportLog().AppendRecord({name, EncodeDateTime(2024, 6, 21, 7, 30, 0), "newer"});
         return dir;

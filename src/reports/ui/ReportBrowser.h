@@ -1,0 +1,119 @@
+// The report archive browser of the main window's report panel: the report tabs, the list of the
+// vessel's reports of the tab's type (newest name first), the preview of the selected report in
+// Panel_Preview, and the print and export buttons. The main window builds the controls; the
+// browser owns what they do. The fourth tab ("Voyage Summary") is the voyage summary unit's: the
+// browser calls the hooks that unit installs and does nothing of its own there.
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QFontMetrics;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPrinter;
+class QPushButton;
+class QTabBar;
+
+namespace orv::store {
+class DM_System;
+}
+
+namespace orv::reports {
+
+class ReportPreview;
+class ReportWindow;
+enum class ExportFormat;
+
+struct ReportControls {
+    QTabBar* TabControl_Reports = nullptr;
+    QListWidget* FileLst_Reports = nullptr;
+    QLabel* Lbl_Available = nullptr;
+    QLabel* Lbl_Format = nullptr;
+    QPushButton* Cmd_Preview = nullptr;
+    QPushButton* Cmd_Print = nullptr;
+    QPushButton* Cmd_CreatePDF = nullptr;
+    QPushButton* Cmd_CreateExcel = nullptr;
+};
+
+// What the "Voyage Summary" tab (index 3) does; installed by the voyage summary unit with
+// ReportBrowser::setVoyageSummaryHooks. A hook left empty does nothing. The hooks reach the
+// preview (ReportPreview::setDocument shows a composed report page by page), the buttons and the
+// window through the browser. Errors may escape a hook: the browser reports them and goes on.
+struct VoyageSummaryHooks {
+    // The tab was chosen (true: show and fill the voyage summary panel) or another tab was (false:
+    // hide it). The browser has hidden or shown the list and its two labels.
+    std::function<void(bool chosen)> tabSelected;
+    // After every tab change while VoyageSummaryAvailable: store the panel's selection settings.
+    std::function<void()> storeSelection;
+    // `Cmd_Preview`, `Cmd_Print` (on the printer given), `Cmd_CreatePDF` and `Cmd_CreateExcel` on
+    // the fourth tab. An export button is disabled while its hook runs (enabled again after it,
+    // also after an error) and the vessel's export folder exists; the hook shows its own save
+    // dialog, hourglass and message.
+    std::function<void()> preview;
+    std::function<void(QPrinter& printer)> print;
+    std::function<void()> createPdf;
+    std::function<void()> createExcel;
+};
+
+// A report name shortened to `width` pixels for the list: the part before the last "_" gives way
+// first, so the date and time at the end stay whole; the name itself when it fits.
+QString elidedReportName(const QString& name, const QFontMetrics& metrics, int width);
+
+class ReportBrowser : public QObject {
+    Q_OBJECT
+public:
+    // Lays the preview into the window's preview panel.
+    ReportBrowser(const ReportControls& controls, store::DM_System& dm, ReportWindow& window, QObject* parent = nullptr);
+    ~ReportBrowser() override;
+
+    const ReportControls& controls() const { return m_controls; }
+    ReportWindow& window() const { return m_window; }
+    ReportPreview* preview() const { return m_preview; }
+    void setVoyageSummaryHooks(VoyageSummaryHooks hooks) { m_voyageSummary = std::move(hooks); }
+
+    // Handlers.
+    void TabControl_ReportsChange();
+    void FileLst_ReportsClick();
+    void Cmd_PreviewClick();
+    void Cmd_PrintClick();
+    void Cmd_CreatePDFClick();
+    void Cmd_CreateExcelClick();
+    // The list's current row changed (keyboard or mouse): previews as a click does. The click
+    // that ends the same mouse press does not preview a second time (listItemClicked).
+    void listRowChanged();
+    void listItemClicked(QListWidgetItem* item);
+
+    // Points the list at `folder` (a full path, checked by the caller), selects the "Voyage" tab
+    // and runs its change handler.
+    void ShowReportFolder(const QString& folder);
+    // Re-reads the list for CurrentReportType, newest first; selects nothing.
+    void listReports();
+    // When the list holds a file: selects the first, runs the click handler and previews it again.
+    void PreviewFirstReport();
+
+    QString folder() const { return m_folder; }
+    // The selected report's full path, or "" when none is selected.
+    QString selectedReportPath() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setReportButtonsEnabled(bool enabled);
+    void exportClick(ExportFormat format, QPushButton* button, const std::function<void()>& voyageSummary);
+    bool voyageSummaryTab() const;
+
+    ReportControls m_controls;
+    store::DM_System& m_dm;
+    ReportWindow& m_window;
+    ReportPreview* m_preview;
+    VoyageSummaryHooks m_voyageSummary;
+    QString m_folder;
+    QString m_failedPath;  // the last report whose preview failed
+    bool m_listing = false;
+    const QListWidgetItem* m_previewedOnPress = nullptr;  // compared, never used
+};
+
+}  // namespace orv::reports
