@@ -6,6 +6,8 @@ bin=${ORV_BIN_DIR:?ORV_BIN_DIR not set}/orvalis
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# A command that fails outside a check still says which one.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited with $?"' ERR
 
 "$bin" demo create "$tmp/demo" > /dev/null
 mapfile -t reports < <(find "$tmp/demo" -iname '*.qrp' | sort)
@@ -24,20 +26,29 @@ for r in "${reports[@]}"; do
   grep -qx 'engine version: 50' "$tmp/info.txt" || fail "$r: no engine version line"
   [ "$n" -ge 2 ] && two_pages=$r
 done
-daily=$(printf '%s\n' "${reports[@]}" | grep '/Daily_' | head -n 1)
-"$bin" report info "$daily" | grep -qx 'page 1: 210.0 x 297.0 mm, portrait (A4, 794 x 1123 px at 96 dpi)' \
-  || fail "daily report page line: $("$bin" report info "$daily")"
+daily=""
+for r in "${reports[@]}"; do case $r in */Daily_*) daily=$r; break ;; esac; done
+[ -n "$daily" ] || fail "no daily report in the demo installation"
+# Listings are read whole before they are matched: with pipefail, `cmd | grep -q` fails when grep
+# stops reading early.
+info=$("$bin" report info "$daily")
+grep -qx 'page 1: 210.0 x 297.0 mm, portrait (A4, 794 x 1123 px at 96 dpi)' <<<"$info" \
+  || fail "daily report page line: $info"
 
 # The three exports.
 "$bin" report export "$daily" "$tmp/daily.pdf"
-pdftotext "$tmp/daily.pdf" - | grep -q 'DAILY PERFORMANCE REPORT' || fail "PDF text"
+text=$(pdftotext "$tmp/daily.pdf" -)
+grep -q 'DAILY PERFORMANCE REPORT' <<<"$text" || fail "PDF text"
 "$bin" report export "$daily" "$tmp/daily.xlsx"
-unzip -p "$tmp/daily.xlsx" xl/workbook.xml | grep -q 'name="Page 1"' || fail "XLSX sheet"
+book=$(unzip -p "$tmp/daily.xlsx" xl/workbook.xml)
+grep -q 'name="Page 1"' <<<"$book" || fail "XLSX sheet"
 "$bin" report export "$daily" "$tmp/daily.png"
-file "$tmp/daily.png" | grep -q 'PNG image data, 1240 x 1754' || fail "PNG at 150 dpi: $(file "$tmp/daily.png")"
+kind=$(file "$tmp/daily.png")
+grep -q 'PNG image data, 1240 x 1754' <<<"$kind" || fail "PNG at 150 dpi: $kind"
 if [ -n "$two_pages" ]; then
   "$bin" report export "$two_pages" "$tmp/p2.png" --page 2
-  file "$tmp/p2.png" | grep -q 'PNG image data' || fail "PNG of page 2"
+  kind=$(file "$tmp/p2.png")
+  grep -q 'PNG image data' <<<"$kind" || fail "PNG of page 2"
   "$bin" report export "$two_pages" "$tmp/two.pdf"
   [ "$(pdfinfo "$tmp/two.pdf" | sed -n 's/^Pages: *//p')" = 2 ] || fail "two-page PDF"
   set +e; "$bin" report export "$two_pages" "$tmp/p3.png" --page 3 2> "$tmp/err.txt"; rc=$?; set -e
@@ -51,7 +62,8 @@ if [ -f "$sample" ]; then
   grep -qx 'pages: 1' "$tmp/sample.txt" || fail "sample: pages"
   grep -q '^page 1: 279.4 x 215.9 mm, landscape (Letter' "$tmp/sample.txt" || fail "sample: $(cat "$tmp/sample.txt")"
   "$bin" report export "$sample" "$tmp/sample.pdf"
-  pdftotext "$tmp/sample.pdf" - | grep -q 'Relatório de Auditoria' || fail "sample PDF text"
+  text=$(pdftotext "$tmp/sample.pdf" -)
+  grep -q 'Relatório de Auditoria' <<<"$text" || fail "sample PDF text"
 else
   echo "note: sample audit-1page.qrp not found (ORV_SAMPLES_DIR); its checks skipped"
 fi

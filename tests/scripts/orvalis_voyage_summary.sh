@@ -3,12 +3,13 @@
 # the selected voyages' figures and the criteria texts, the corrected figures are stored in the
 # vessel's table, and the refusals (LHV out of range, unknown vessel, no voyages) exit 1 in one line.
 set -euo pipefail
+. "$(dirname "$0")/lib/skip.sh"
 bin=${ORV_BIN_DIR:?ORV_BIN_DIR not set}/orvalis
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 py=/usr/bin/python3
-"$py" -c 'import openpyxl' 2>/dev/null || { echo "SKIP: /usr/bin/python3 has no openpyxl"; exit 77; }
+"$py" -c 'import openpyxl' 2>/dev/null || skip "/usr/bin/python3 has no openpyxl"
 
 "$bin" demo create "$tmp/demo" > /dev/null
 export ORV_ENGINE_CONFIG="$tmp/demo/engine.cfg"
