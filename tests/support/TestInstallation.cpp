@@ -72,11 +72,17 @@ void TestInstallation::createUnitsTable()
 
 void TestInstallation::createVoyageSummaryConfigTable()
 {
-    FieldDefs defs;
-    for (const QString& f : tableSchemaOf(QStringLiteral("Tab_VoyageSummaryConfig")).fields)
-        defs.append({f, FieldType::Float, 0});
+    // The vessels' field types: the selection "All", the period, the counts and the LHV.
+    const FieldDefs defs{
+        {QStringLiteral("All"), FieldType::Bool, 0},           {QStringLiteral("RecentVoyages"), FieldType::Bool, 0},
+        {QStringLiteral("RecentMonths"), FieldType::Bool, 0},  {QStringLiteral("Specific"), FieldType::Bool, 0},
+        {QStringLiteral("FromDate"), FieldType::DateTime, 0},  {QStringLiteral("ToDate"), FieldType::DateTime, 0},
+        {QStringLiteral("NumVoyages"), FieldType::SmallInt, 0}, {QStringLiteral("NumMonths"), FieldType::SmallInt, 0},
+        {QStringLiteral("SkipSmallVoyages"), FieldType::Bool, 0}, {QStringLiteral("LimitRunningHours"), FieldType::SmallInt, 0},
+        {QStringLiteral("FOHHV_for_Overcons"), FieldType::Float, 0},
+    };
     createTable(programDbDir(), tableSchemaOf(QStringLiteral("Tab_VoyageSummaryConfig")).fileName, defs, {},
-                {Record(defs.size(), 0.0)});
+                {Record{true, false, false, false, 0.0, 0.0, 5, 3, false, 24, 0.0}});
 }
 
 QString TestInstallation::addVessel(DM_System& dm, const QString& name, bool autoImport)

@@ -1,5 +1,7 @@
 #include "reports/ui/VoyageSummaryControls.h"
 
+#include "base/ErrorHandler.h"
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDoubleValidator>
@@ -176,7 +178,8 @@ VoyageSummaryControls::VoyageSummaryControls(store::DM_System& dm, Variant varia
         connect(f, &QAbstractSpinBox::editingFinished, this, &VoyageSummaryControls::postPendingEdit);
     for (auto signal : {&Table::afterOpen, &Table::afterScroll, &Table::afterPost})
         connect(&config, signal, this, &VoyageSummaryControls::loadBoundFields);
-    loadBoundFields();
+    // A settings record that cannot be read is reported, and the controls stay as built.
+    runHandled([this] { loadBoundFields(); });
 }
 
 void VoyageSummaryControls::loadBoundFields()

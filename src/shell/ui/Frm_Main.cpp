@@ -32,7 +32,9 @@
 #include "store/DM_System.h"
 #include "store/FileNames.h"
 #include "import/ui/ImportCommands.h"
+#include "reports/ui/Panel_VoyageSummary.h"
 #include "reports/ui/ReportCommands.h"
+#include "reports/ui/VoyageSummaryCommands.h"
 #include "shell/ui/CurrentPrinter.h"
 #include "trends/ui/TrendChart.h"
 #include "trends/ui/TrendCommands.h"
@@ -170,6 +172,7 @@ Frm_Main::Frm_Main(store::DM_System& dm, QWidget* parent) : QMainWindow(parent),
     m_reports = reports::wireReportCommands({TabControl_Reports, FileLst_Reports, Lbl_Available, Lbl_Format, Cmd_Preview,
                                              Cmd_Print, Cmd_CreatePDF, Cmd_CreateExcel},
                                             m_dm, *this, this);
+    m_voyageSummary = wireVoyageSummaryCommands(*m_reports, m_dm, ActionList1->Action_SetupVoyageSummary, CurrentPrinter());
 
     FormCreate();
 }
@@ -184,7 +187,6 @@ void Frm_Main::connectActions()
         {a.Action_Search, &Frm_Main::Action_SearchExecute},
         {a.Action_About, &Frm_Main::Action_AboutExecute},
         {a.Action_PrinterDialog, &Frm_Main::Action_PrinterDialogExecute},
-        {a.Action_SetupVoyageSummary, &Frm_Main::Action_SetupVoyageSummaryExecute},
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);
@@ -472,8 +474,10 @@ void Frm_Main::FormActivate()
 
 void Frm_Main::FormClose()
 {
-    // The voyage summary panel saves its selection here and the preview lets go of the voyage
-    // summary report; the single-instance lock is released when the program ends.
+    // The voyage summary panel saves its selection; the single-instance lock is released when the
+    // program ends.
+    if (m_voyageSummary)
+        m_voyageSummary->storeSelection();
 }
 
 bool Frm_Main::event(QEvent* event)
@@ -549,8 +553,7 @@ void Frm_Main::enableSnapshotPrint(trends::PlotKind plotted)
 
 QPrinter& Frm_Main::currentPrinter() { return CurrentPrinter(); }
 
-// The voyage summary dialog comes with the report unit; until then the command does nothing.
-void Frm_Main::Action_SetupVoyageSummaryExecute() {}
+void Frm_Main::Action_SetupVoyageSummaryExecute() { ActionList1->Action_SetupVoyageSummary->trigger(); }
 
 void Frm_Main::SelectVessel() { Action_SelectVesselExecute(); }
 

@@ -36,6 +36,7 @@ namespace orv {
 
 class CaptionPanel;
 class MainActions;
+class Panel_VoyageSummary;
 
 class Frm_Main : public QMainWindow,
                  public VesselWindow,
@@ -168,6 +169,7 @@ private:
 
     store::DM_System& m_dm;
     reports::ReportBrowser* m_reports = nullptr;
+    Panel_VoyageSummary* m_voyageSummary = nullptr;  // on the fourth report tab
 };
 
 }  // namespace orv

@@ -1,0 +1,71 @@
+#include "reports/ui/VoyageSummaryCommands.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QListWidget>
+#include <QPrinter>
+#include <memory>
+
+#include "reports/ReportWindow.h"
+#include "reports/VoyageSummary.h"
+#include "reports/ui/Frm_VoyageSummary.h"
+#include "reports/ui/Panel_VoyageSummary.h"
+#include "reports/ui/ReportBrowser.h"
+#include "reports/ui/ReportPreview.h"
+#include "reports/ui/ReportPrint.h"
+
+namespace orv {
+
+Panel_VoyageSummary* wireVoyageSummaryCommands(reports::ReportBrowser& browser, store::DM_System& dm,
+                                               QAction* setupVoyageSummary, QPrinter& printer)
+{
+    const reports::ReportControls& c = browser.controls();
+    QWidget* host = c.FileLst_Reports->parentWidget();
+    auto* panel = new Panel_VoyageSummary(dm, host);
+    panel->setObjectName(QStringLiteral("Panel_VoyageSummary"));
+    panel->hide();
+    if (auto* column = qobject_cast<QBoxLayout*>(host->layout()))
+        column->insertWidget(column->indexOf(c.FileLst_Reports) + 1, panel, 1);
+
+    // The current printer, or none: then the report is written into a PDF file.
+    const PrinterProvider currentPrinter = [&printer]() -> QPagedPaintDevice* {
+        return reports::printerAvailable(printer) ? &printer : nullptr;
+    };
+    reports::VoyageSummaryHooks hooks;
+    hooks.tabSelected = [panel, &browser](bool chosen) {
+        panel->setVisible(chosen);
+        if (!chosen)
+            return;
+        panel->showVoyageSummary();
+        const bool enabled = panel->reportButtonsEnabled();
+        const reports::ReportControls& c = browser.controls();
+        for (QWidget* b : {c.Cmd_Preview, c.Cmd_Print, c.Cmd_CreatePDF, c.Cmd_CreateExcel})
+            b->setEnabled(enabled);
+    };
+    hooks.storeSelection = [panel] { panel->storeSelection(); };
+    hooks.preview = [panel, &browser] {
+        // The prepared report (and the filter on the voyages) lives as long as the preview shows it.
+        std::shared_ptr<reports::PreparedVoyageSummary> prepared = panel->prepareReport();
+        browser.preview()->setDocument(std::shared_ptr<const reports::ReportDocument>(prepared, prepared->report.get()));
+        browser.window().showPreview();
+    };
+    hooks.print = [panel, currentPrinter](QPrinter&) { panel->printReport(currentPrinter); };
+    hooks.createPdf = [panel] { panel->createPdf(); };
+    hooks.createExcel = [panel] { panel->createExcel(); };
+    browser.setVoyageSummaryHooks(std::move(hooks));
+
+    QObject::connect(panel, &Panel_VoyageSummary::reportButtonsEnabledChanged, panel, [panel, &browser](bool enabled) {
+        if (!panel->isVisible())
+            return;
+        const reports::ReportControls& c = browser.controls();
+        for (QWidget* b : {c.Cmd_Preview, c.Cmd_Print, c.Cmd_CreatePDF, c.Cmd_CreateExcel})
+            b->setEnabled(enabled);
+    });
+    QObject::connect(setupVoyageSummary, &QAction::triggered, host, [&dm, currentPrinter, host] {
+        Frm_VoyageSummary dialog(dm, currentPrinter, host->window());
+        dialog.exec();
+    });
+    return panel;
+}
+
+}  // namespace orv
