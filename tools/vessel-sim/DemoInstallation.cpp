@@ -111,7 +111,7 @@ void CreateDemoInstallation(const QString& dirArg, const DemoOptions& o)
                         field(QStringLiteral("SkipSmallVoyages"), FieldType::Bool),
                         field(QStringLiteral("LimitRunningHours"), FieldType::SmallInt),
                         field(QStringLiteral("FOHHV_for_Overcons"), FieldType::Float)},
-                       {}, {{true, false, false, false, end - 90, end + EncodeTime(23, 59, 0), 5, 3, false, 24, 0.0}});
+                       {}, {{true, false, false, false, end - 90, end + EncodeTime(23, 59, 0), 5, 3, false, 24, 42700.0}});
 
     QList<QVariantList> vessels;
     QList<QVariantList> log;
