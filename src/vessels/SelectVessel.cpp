@@ -21,6 +21,21 @@ void checkVesselFolder(const QString& folder)
 
 bool vesselRegistryEmpty(DM_System& dm) { return dm.Tab_Vessels().isEmpty(); }
 
+void makeVesselCurrent(DM_System& dm, const QString& vesselName)
+{
+    store::Table& vessels = dm.Tab_Vessels();
+    dm.OpenTableWithRepair(vessels);
+    if (!vessels.FindKey({vesselName}))
+        throw OrvError(QStringLiteral("the vessel '%1' is not registered").arg(vesselName));
+    store::ProgramState& s = dm.state();
+    dm.Session_ORVOfficeVessel().Close();
+    s.CurrentVesselName = vessels.asString(fld::VesselName);
+    const QString target = vessels.asString(fld::TargetDirName);
+    checkVesselFolder(target);
+    dm.Session_ORVOfficeVessel().ModifyAlias(store::kVesselAlias, QStringLiteral("PATH"), target);
+    s.VesselDatabaseDir = includeTrailingSlash(target);
+}
+
 void SwitchToSelectedVessel(DM_System& dm, VesselWindow& window)
 {
     store::ProgramState& s = dm.state();

@@ -26,6 +26,11 @@ void checkVesselFolder(const QString& folder);
 // True when Tab_Vessels holds no record.
 bool vesselRegistryEmpty(store::DM_System& dm);
 
+// The command-line tools' vessel switch: the vessel named `vesselName` becomes the current vessel
+// (registry record, vessel alias, VesselDatabaseDir) without a window and without the automatic
+// import. Throws OrvError for an unregistered vessel, VesselFolderMissingError for a missing folder.
+void makeVesselCurrent(store::DM_System& dm, const QString& vesselName);
+
 // Makes the current record of Tab_Vessels the current vessel. An error ends the switch where it
 // happens (a missing vessel folder: after the panels were shown, before the refresh).
 void SwitchToSelectedVessel(store::DM_System& dm, VesselWindow& window);

@@ -113,17 +113,7 @@ int fail(const QString& message)
 void openVessel(store::DM_System& dm, const QString& vessel)
 {
     dm.DM_SystemCreate();
-    store::Table& vessels = dm.Tab_Vessels();
-    dm.OpenTableWithRepair(vessels);
-    if (!vessels.FindKey({vessel}))
-        throw OrvError(QStringLiteral("the vessel '%1' is not registered").arg(vessel));
-    store::ProgramState& s = dm.state();
-    dm.Session_ORVOfficeVessel().Close();
-    s.CurrentVesselName = vessels.asString(store::fld::VesselName);
-    const QString target = vessels.asString(store::fld::TargetDirName);
-    checkVesselFolder(target);
-    dm.Session_ORVOfficeVessel().ModifyAlias(store::kVesselAlias, QStringLiteral("PATH"), target);
-    s.VesselDatabaseDir = includeTrailingSlash(target);
+    makeVesselCurrent(dm, vessel);
 }
 
 // The stored plot settings exist and name at least one variable.
