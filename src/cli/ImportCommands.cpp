@@ -7,6 +7,7 @@
 #include "import/PackageImport.h"
 #include "import/Retention.h"
 #include "base/ErrorHandler.h"
+#include "cli/CliSupport.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
 #include "vessels/SelectVessel.h"
@@ -52,24 +53,8 @@ bool parseVesselArgs(const QStringList& args, VesselArgs& out)
     return !out.vessel.isEmpty();
 }
 
-// The data module on the configured installation, with the vessel made the current vessel as the
-// vessel selection does (without its automatic import).
-void openVessel(DM_System& dm, const QString& vessel)
-{
-    dm.DM_SystemCreate();
-    makeVesselCurrent(dm, vessel);
-}
 
-QString programDir()
-{
-    return QFileInfo(store::AliasRegistry::defaultConfigPath()).absolutePath();
-}
 
-int fail(const QString& message)
-{
-    std::fprintf(stderr, "orvalis: %s\n", message.toUtf8().constData());
-    return 1;
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "store/EngineError.h"
 #include "store/Session.h"
 #include "store/TableSource.h"
+#include "store/TableUtility.h"
 #include "store/sqlite/TableStorage.h"
 
 namespace orv::cli {
@@ -76,6 +77,40 @@ int tableDump(const QString& path)
     return 0;
 }
 
+// Exit 0 when the verify finds nothing, 1 with one line per finding on standard output.
+int tableVerify(const QString& path)
+{
+    TBDEUtil util;
+    const QStringList findings = util.verifyTable(path);
+    for (const QString& f : findings)
+        std::printf("%s\n", f.toUtf8().constData());
+    return findings.isEmpty() ? 0 : 1;
+}
+
+// Progress on standard error; the backup's name and the records kept and lost on standard output.
+int tableRebuild(const QString& path)
+{
+    TBDEUtil util;
+    util.RegisterProgress(progressOnStandardError(QStringLiteral("rebuild")));
+    if (!QFileInfo::exists(path))
+        throw TableNotFoundError(QStringLiteral("table file not found: %1").arg(path));
+    TableStructure structure;
+    if (!util.readStructure(path, structure))
+        throw EngineError(QStringLiteral("cannot rebuild %1: its structure cannot be read").arg(path));
+    const RebuildResult r = util.rebuildTable(path, structure);
+    for (const QString& note : r.notes)
+        std::fprintf(stderr, "rebuild: %s\n", note.toUtf8().constData());
+    QString text = QStringLiteral("backup: %1\nkept: %2\nlost: %3%4\n")
+                       .arg(r.backupPath)
+                       .arg(r.kept)
+                       .arg(r.lost)
+                       .arg(r.lostCounted ? QString() : QStringLiteral(" (at least)"));
+    if (r.duplicates > 0)
+        text += QStringLiteral("left out for a duplicate key: %1\n").arg(r.duplicates);
+    writeOut(text.toUtf8());
+    return 0;
+}
+
 struct SubCommand {
     const char* name;
     int (*run)(const QString& path);
@@ -83,6 +118,8 @@ struct SubCommand {
 const SubCommand kSubCommands[] = {
     {"info", tableInfo},
     {"dump", tableDump},
+    {"verify", tableVerify},
+    {"rebuild", tableRebuild},
 };
 
 }  // namespace
@@ -99,7 +136,7 @@ int runTableCommand(const QStringList& args)
                     return 1;
                 }
             }
-    std::fprintf(stderr, "usage: orvalis table info FILE | orvalis table dump FILE\n");
+    std::fprintf(stderr, "usage: orvalis table info|dump|verify|rebuild FILE\n");
     return 2;
 }
 

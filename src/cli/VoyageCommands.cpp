@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/ErrorHandler.h"
+#include "cli/CliSupport.h"
 #include "reports/PdfExport.h"
 #include "reports/VoyageSummary.h"
 #include "reports/XlsxExport.h"
@@ -31,11 +32,6 @@ int usage()
     return 2;
 }
 
-int fail(const QString& message)
-{
-    std::fprintf(stderr, "orvalis: %s\n", message.toUtf8().constData());
-    return 1;
-}
 
 struct Options {
     QString vessel;
@@ -93,17 +89,7 @@ bool parse(const QStringList& args, Options& o)
     return !o.vessel.isEmpty() && (suffix == QLatin1String("pdf") || suffix == QLatin1String("xlsx"));
 }
 
-// The data module with the vessel made the current vessel, as the vessel selection does.
-void openVessel(DM_System& dm, const QString& vessel)
-{
-    dm.DM_SystemCreate();
-    makeVesselCurrent(dm, vessel);
-}
 
-QString programDir()
-{
-    return QFileInfo(store::AliasRegistry::defaultConfigPath()).absolutePath();
-}
 
 }  // namespace
 

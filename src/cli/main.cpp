@@ -26,7 +26,7 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"table", orv::cli::runTableCommand, "table info FILE | table dump FILE"},
+    {"table", orv::cli::runTableCommand, "table info|dump|verify|rebuild FILE"},
     {"demo", orv::cli::runDemoCommand, "demo create DIR | demo package --vessel NAME --out DIR [OPTIONS]"},
     {"import", orv::cli::runImportCommand, "import --vessel NAME [PACKAGE]"},
     {"retention", orv::cli::runRetentionCommand, "retention --vessel NAME"},

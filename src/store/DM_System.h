@@ -65,7 +65,8 @@ public:
     // nothing is ever written into another vessel's record.
     Table& currentVesselRecord();
     // The verify-and-rebuild step of `OpenTableWithRepair`, given the table file's full path.
-    // Empty by default; the table utility installs it.
+    // Empty by default: the program installs its repair window, `orvalis` a repair that reports on
+    // standard error.
     std::function<void(const QString& path)> RepairTable;
 
     void CreateVesselsTable();

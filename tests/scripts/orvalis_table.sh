@@ -67,4 +67,28 @@ head -c 3000 "$samples/ORDERS.DB" > "$tmp/CUT.DB"
 check_error "damaged table: CUT.DB: the header counts 224 records but the file has room for 0" "$bin" table dump "$tmp/CUT.DB"
 check_error "usage" "$bin" table
 check_error "unknown verb 'frobnicate'" "$bin" frobnicate
+
+# Verify and rebuild: a sound table verifies silently; a broken block chain is a finding; the rebuild
+# keeps the readable records, counts the others and keeps the original bytes as the backup.
+cp "$samples/ORDERS.DB" "$tmp/ORDERS.DB"
+"$bin" table verify "$tmp/ORDERS.DB" > "$tmp/verify.txt" || fail "verify of a sound table: exit $?"
+[ ! -s "$tmp/verify.txt" ] || fail "verify of a sound table printed: $(cat "$tmp/verify.txt")"
+printf '\xc8\x00' | dd of="$tmp/ORDERS.DB" bs=1 seek=2048 conv=notrunc status=none   # first block's next: 200
+cp "$tmp/ORDERS.DB" "$tmp/original.bin"
+if "$bin" table verify "$tmp/ORDERS.DB" > "$tmp/verify.txt"; then fail "verify of a broken chain succeeded"; fi
+grep -q "block 200 lies outside" "$tmp/verify.txt" || fail "verify findings: $(cat "$tmp/verify.txt")"
+"$bin" table rebuild "$tmp/ORDERS.DB" > "$tmp/rebuild.txt" 2> "$tmp/rebuild.err" || fail "rebuild: $(cat "$tmp/rebuild.err")"
+has_line "$tmp/rebuild.txt" "backup: $tmp/ORDERS.Backup.Db"
+cmp -s "$tmp/original.bin" "$tmp/ORDERS.Backup.Db" || fail "the backup does not hold the original bytes"
+kept=$(sed -n 's/^kept: //p' "$tmp/rebuild.txt")
+lost=$(sed -n 's/^lost: //p' "$tmp/rebuild.txt")
+[ "$kept" -gt 0 ] && [ $((kept + lost)) -eq 224 ] || fail "kept $kept + lost $lost is not 224"
+for phase in header indexes data rebuild; do
+  grep -qx "rebuild: $phase 100%" "$tmp/rebuild.err" || fail "no progress line for $phase: $(cat "$tmp/rebuild.err")"
+done
+"$bin" table verify "$tmp/ORDERS.DB" || fail "the rebuilt table does not verify"
+"$bin" table info "$tmp/ORDERS.DB" > "$tmp/rebuilt.txt"
+has_line "$tmp/rebuilt.txt" "records: $kept"
+check_error "table file not found: $tmp/NOPE.DB" "$bin" table rebuild "$tmp/NOPE.DB"
+check_error "its structure cannot be read" "$bin" table rebuild "$tmp/TEXT.DB"
 echo "orvalis table: all checks passed"

@@ -15,6 +15,7 @@
 #include "base/ErrorHandler.h"
 #include "base/Prompts.h"
 #include "store/DM_System.h"
+#include "store/TableUtility.h"
 #include "store/EngineError.h"
 #include "store/FileNames.h"
 #include "store/Schemas.h"
@@ -112,6 +113,7 @@ int fail(const QString& message)
 // The vessel made current as the vessel selection does (without its automatic import).
 void openVessel(store::DM_System& dm, const QString& vessel)
 {
+    dm.RepairTable = store::repairTableOnStandardError;
     dm.DM_SystemCreate();
     makeVesselCurrent(dm, vessel);
 }

@@ -4,6 +4,7 @@
 #include "base/ErrorHandler.h"
 #include "shell/SingleInstance.h"
 #include "shell/ui/Frm_Main.h"
+#include "shell/ui/Frm_TableUtility.h"
 #include "shell/ui/QtPrompts.h"
 #include "store/DM_System.h"
 
@@ -38,6 +39,7 @@ int runOfficeProgram(OrvApplication& app, const std::function<void()>& started)
 
     // 3. The data module first: without the program database the program cannot run.
     store::DM_System dm;
+    dm.RepairTable = [](const QString& path) { RepairTable(path, false); };
     try {
         dm.DM_SystemCreate();
     } catch (const std::exception& e) {

@@ -204,15 +204,16 @@ void replaceFile(const QString& tmp, const QString& path)
 
 quint32 be32(const unsigned char* p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]; }
 
-// A file shorter than the pages its header announces lost its end.
-void checkNotTruncated(const QString& path)
+}  // namespace
+
+QString TableStorage::nativeHeaderProblem(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return;
+        return {};
     const QByteArray h = f.read(100);
     if (h.size() < 100)
-        damaged(path, QStringLiteral("file is truncated (incomplete header)"));
+        return QStringLiteral("file is truncated (incomplete header)");
     const auto* p = reinterpret_cast<const unsigned char*>(h.constData());
     quint32 pageSize = (quint32(p[16]) << 8) | p[17];
     if (pageSize == 1)
@@ -221,11 +222,22 @@ void checkNotTruncated(const QString& path)
     const quint32 pageCount = be32(p + 28);
     const quint32 validFor = be32(p + 92);
     if (pageSize < 512 || (pageSize & (pageSize - 1)))
-        damaged(path, QStringLiteral("bad page size in the header"));
+        return QStringLiteral("bad page size in the header");
     if (QFileInfo::exists(path + QStringLiteral("-journal")))
-        return;  // a hot journal restores the file's size on open
+        return {};  // a hot journal restores the file's size on open
     if (validFor == changeCounter && pageCount > 0 && quint64(f.size()) < quint64(pageCount) * pageSize)
-        damaged(path, QStringLiteral("file is truncated (%1 of %2 bytes)").arg(f.size()).arg(quint64(pageCount) * pageSize));
+        return QStringLiteral("file is truncated (%1 of %2 bytes)").arg(f.size()).arg(quint64(pageCount) * pageSize);
+    return {};
+}
+
+namespace {
+
+// A file shorter than the pages its header announces lost its end.
+void checkNotTruncated(const QString& path)
+{
+    const QString problem = TableStorage::nativeHeaderProblem(path);
+    if (!problem.isEmpty())
+        damaged(path, problem);
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ public:
 
     // What a file is, judged from its first bytes.
     static FileKind sniff(const QString& path);
+    // What is wrong with a native file's header (an incomplete header, a bad page size, fewer bytes
+    // than the pages it announces); empty when nothing is.
+    static QString nativeHeaderProblem(const QString& path);
 
     // Opens a table file as a cursor needs it: a native file shared; a Paradox file read-only as a copy,
     // or, for writing, converted into a native file first. Throws TableNotFoundError (missing file),

@@ -1,0 +1,199 @@
+#include "shell/ui/Frm_TableUtility.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "base/Finally.h"
+#include "base/Prompts.h"
+#include "base/WaitCursor.h"
+
+namespace orv {
+
+int Frm_TableUtility::lingerMs = 3000;
+
+namespace {
+
+QLabel* valueLabel(const char* name)
+{
+    auto* l = new QLabel(QStringLiteral("0"));
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QProgressBar* bar(const char* name)
+{
+    auto* b = new QProgressBar;
+    b->setObjectName(QLatin1String(name));
+    b->setRange(0, 100);
+    b->setTextVisible(false);
+    return b;
+}
+
+}  // namespace
+
+Frm_TableUtility::Frm_TableUtility(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_TableUtility"));
+    setWindowTitle(QStringLiteral("Table utility"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint);
+
+    auto* location = new QGroupBox(QStringLiteral("Table location:"));
+    TableLocEdit = new QLineEdit;
+    TableLocEdit->setObjectName(QStringLiteral("TableLocEdit"));
+    TableLocEdit->setReadOnly(true);
+    (new QVBoxLayout(location))->addWidget(TableLocEdit);
+
+    auto* info = new QGroupBox(QStringLiteral(" Table Information and Action: "));
+    FieldsLB = valueLabel("FieldsLB");
+    RecSizeLB = valueLabel("RecSizeLB");
+    IndexLB = valueLabel("IndexLB");
+    ValidLB = valueLabel("ValidLB");
+    RefLB = valueLabel("RefLB");
+    RestructLB = valueLabel("RestructLB");
+    AuxPassLB = valueLabel("AuxPassLB");
+    CodePageLB = valueLabel("CodePageLB");
+    BlockSizeLB = valueLabel("BlockSizeLB");
+    TabLvlLB = valueLabel("TabLvlLB");
+    auto* left = new QFormLayout;
+    left->addRow(QStringLiteral("Fields:"), FieldsLB);
+    left->addRow(QStringLiteral("Record Size:"), RecSizeLB);
+    left->addRow(QStringLiteral("Indexes:"), IndexLB);
+    left->addRow(QStringLiteral("Validities:"), ValidLB);
+    left->addRow(QStringLiteral("References:"), RefLB);
+    auto* right = new QFormLayout;
+    right->addRow(QStringLiteral("Restructure Version:"), RestructLB);
+    right->addRow(QStringLiteral("Aux Passwords:"), AuxPassLB);
+    right->addRow(QStringLiteral("Code Page:"), CodePageLB);
+    right->addRow(QStringLiteral("Block Size:"), BlockSizeLB);
+    right->addRow(QStringLiteral("Table Level:"), TabLvlLB);
+    auto* columns = new QHBoxLayout(info);
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
+    auto* status = new QGroupBox(QStringLiteral(" Status: "));
+    PBHeader = bar("PBHeader");
+    PBIndexes = bar("PBIndexes");
+    PBData = bar("PBData");
+    PBRebuild = bar("PBRebuild");
+    MessageLB = new QLabel;
+    MessageLB->setObjectName(QStringLiteral("MessageLB"));
+    ResultLB = new QLabel;
+    ResultLB->setObjectName(QStringLiteral("ResultLB"));
+    ResultLB->setWordWrap(true);
+    auto* bars = new QFormLayout(status);
+    bars->addRow(QStringLiteral("Header:"), PBHeader);
+    bars->addRow(QStringLiteral("Indexes:"), PBIndexes);
+    bars->addRow(QStringLiteral("Data:"), PBData);
+    bars->addRow(QStringLiteral("Rebuild:"), PBRebuild);
+    bars->addRow(QStringLiteral("Message:"), MessageLB);
+    bars->addRow(ResultLB);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(location);
+    layout->addWidget(info);
+    layout->addWidget(status);
+    // The classic client area, grown only when the fonts need more.
+    resize(layout->sizeHint().expandedTo(QSize(445, 331)));
+    setFixedSize(size());
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QList<QLabel*> Frm_TableUtility::valueLabels() const
+{
+    return {FieldsLB, RecSizeLB, IndexLB, ValidLB, RefLB, RestructLB, AuxPassLB, CodePageLB, BlockSizeLB, TabLvlLB};
+}
+
+void Frm_TableUtility::ClearStatus()
+{
+    for (QLabel* l : valueLabels())
+        l->setText(QStringLiteral("0"));
+    MessageLB->clear();
+    ResultLB->clear();
+    ResultLB->setToolTip(QString());
+    for (QProgressBar* b : {PBHeader, PBIndexes, PBData, PBRebuild})
+        b->setValue(0);
+}
+
+void Frm_TableUtility::ShowTableInfo(const QString& path)
+{
+    TableLocEdit->setText(path);
+    if (!Util.GetTableProps(path))
+        return;
+    const store::TableProps& p = Util.tableProps();
+    const int values[] = {p.fields,       p.recordSize,   p.indexes,  p.validities, p.references,
+                          p.restructureVersion, p.auxPasswords, p.codePage, p.blockSize,  p.tableLevel};
+    const QList<QLabel*> labels = valueLabels();
+    for (int i = 0; i < labels.size(); ++i)
+        labels[i]->setText(QString::number(values[i]));
+}
+
+int Frm_TableUtility::TableUtilityProgress(int kind, const store::TableUtilityProgressInfo& info)
+{
+    if (kind != store::kTableProgressCallback)
+        return 0;
+    QProgressBar* b = nullptr;
+    switch (info.phase()) {
+    case int(store::UtilityPhase::Header): b = PBHeader; break;
+    case int(store::UtilityPhase::Indexes): b = PBIndexes; break;
+    case int(store::UtilityPhase::Data): b = PBData; break;
+    case int(store::UtilityPhase::Rebuild): b = PBRebuild; break;
+    default: return 0;
+    }
+    b->setValue(info.percent);
+    return 0;
+}
+
+void Frm_TableUtility::VerifyAndRebuild()
+{
+    WaitCursor wait;
+    Util = store::TBDEUtil();
+    const QString path = TableLocEdit->text();
+    Util.RegisterProgress([this](int kind, const store::TableUtilityProgressInfo& info) {
+        return TableUtilityProgress(kind, info);
+    });
+    Finally unregister([this] { Util.UnregisterProgress(); });
+
+    const store::RepairOutcome o = store::verifyAndRebuildTable(Util, path);  // a verify error ends the repair
+    QStringList lines;
+    lines << (o.findings.isEmpty() ? QStringLiteral("The verify found no damage.")
+                                   : QStringLiteral("The verify found %1 problem(s).").arg(o.findings.size()));
+    ResultLB->setToolTip(o.findings.join(QLatin1Char('\n')));
+    if (!o.structureRead) {
+        ResultLB->setText(lines.join(QLatin1Char('\n')));
+        Prompts::instance().error(QStringLiteral("Error Filling table structure"));
+        return;
+    }
+    MessageLB->setText(o.rebuilt ? QStringLiteral("Rebuild was successful.") : QStringLiteral("Rebuild was NOT successful."));
+    lines << (o.rebuilt ? store::rebuildSummary(o.result) : o.failure);
+    ResultLB->setText(lines.join(QLatin1Char('\n')));
+}
+
+void RepairTable(const QString& path, bool Quiet, QWidget* parent)
+{
+    Frm_TableUtility form(parent);  // closed on every way out
+    form.setWindowTitle(QStringLiteral("Rebuild database table"));
+    form.ClearStatus();
+    form.ShowTableInfo(path);
+    if (!Quiet)
+        form.show();
+    QCoreApplication::processEvents();
+    form.VerifyAndRebuild();
+    QCoreApplication::processEvents();
+    // The window and its outcome stay on the screen; it keeps painting, the user's input waits.
+    QEventLoop linger;
+    QTimer::singleShot(Frm_TableUtility::lingerMs, &linger, &QEventLoop::quit);
+    linger.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace orv

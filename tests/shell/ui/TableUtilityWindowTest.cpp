@@ -1,0 +1,166 @@
+// The repair window driven offscreen: a table that fails to open is reported, repaired in
+// Frm_TableUtility (labels, bars, message, what was kept and lost) and opened once more.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
+#include <sqlite3.h>
+
+#include "InstallationTest.h"
+#include "shell/ui/Frm_TableUtility.h"
+#include "store/EngineError.h"
+#include "store/Schemas.h"
+#include "store/Table.h"
+
+using namespace orv;
+using namespace orv::store;
+using orv::test::PromptKind;
+
+namespace {
+
+class TableUtilityWindowTest : public orv::test::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        Frm_TableUtility::lingerMs = 300;
+        dm.RepairTable = [](const QString& path) { RepairTable(path, false); };
+    }
+    void TearDown() override { Frm_TableUtility::lingerMs = 3000; }
+
+    QString path(const QString& name) { return dm.Session_ORVOffice().aliasPath(kProgramAlias) + name; }
+
+    // A keyed table of 3000 records in the program folder, closed.
+    std::unique_ptr<Table> makeTable(const QString& name)
+    {
+        auto t = std::make_unique<Table>(&dm.Session_ORVOffice(), kProgramAlias, name);
+        t->setFieldDefs({{QStringLiteral("Id"), FieldType::Integer, 0}, {QStringLiteral("Note"), FieldType::String, 60}});
+        t->setPrimaryKey({QStringLiteral("Id")});
+        t->CreateTable();
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(path(name)).constData(), &db);
+        sqlite3_exec(db,
+                     "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<3000) "
+                     "INSERT INTO orv_data SELECT x, 'a note long enough to fill some pages, number '||x FROM c",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return t;
+    }
+
+    QString activationError(const QString& file, const QString& message)
+    {
+        return QStringLiteral("The error : ") + message + QStringLiteral("\n occured while trying to activate table \n") +
+               path(file) + QStringLiteral(".\n\nA table rebuild will now be performed.");
+    }
+
+    // What the repair window shows while it lingers.
+    struct Seen {
+        bool shown = false;
+        QString caption, location, message, result;
+        QStringList values;
+        QList<int> bars;
+    };
+    static void watchRepairWindow(Seen& seen)
+    {
+        QTimer::singleShot(100, [&seen] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* form = qobject_cast<Frm_TableUtility*>(w);
+                if (!form || !form->isVisible())
+                    continue;
+                seen.shown = true;
+                seen.caption = form->windowTitle();
+                seen.location = form->TableLocEdit->text();
+                seen.message = form->MessageLB->text();
+                seen.result = form->ResultLB->text();
+                for (QLabel* l : {form->FieldsLB, form->RecSizeLB, form->IndexLB, form->ValidLB, form->RefLB, form->RestructLB,
+                                  form->AuxPassLB, form->CodePageLB, form->BlockSizeLB, form->TabLvlLB})
+                    seen.values << l->text();
+                for (QProgressBar* b : {form->PBHeader, form->PBIndexes, form->PBData, form->PBRebuild})
+                    seen.bars << b->value();
+            }
+        });
+    }
+};
+
+}  // namespace
+
+TEST_F(TableUtilityWindowTest, TruncatedTableIsRepairedInTheWindowAndOpened)
+{
+    auto table = makeTable(QStringLiteral("Broken.DB"));
+    QFile f(path(QStringLiteral("Broken.DB")));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() / 2 / 4096 * 4096));
+    f.close();
+    QString openError;
+    try {
+        Table probe(&dm.Session_ORVOffice(), kProgramAlias, QStringLiteral("Broken.DB"));
+        probe.Open();
+    } catch (const OrvError& e) {
+        openError = e.message();
+    }
+    ASSERT_FALSE(openError.isEmpty());
+    prompts.expect(PromptKind::Error, activationError(QStringLiteral("Broken.DB"), openError));
+
+    Seen seen;
+    watchRepairWindow(seen);
+    dm.OpenTableWithRepair(*table);
+
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.caption, QStringLiteral("Rebuild database table"));
+    EXPECT_EQ(seen.location, path(QStringLiteral("Broken.DB")));
+    EXPECT_EQ(seen.values, (QStringList{"2", "64", "1", "0", "0", seen.values.value(5), "0", "65001", "4096", "1"}));
+    EXPECT_EQ(seen.bars, (QList<int>{100, 100, 100, 100}));
+    EXPECT_EQ(seen.message, QStringLiteral("Rebuild was successful."));
+    EXPECT_TRUE(seen.result.startsWith(QStringLiteral("The verify found "))) << seen.result.toStdString();
+    EXPECT_TRUE(seen.result.contains(QStringLiteral("could not be read"))) << seen.result.toStdString();
+    EXPECT_TRUE(seen.result.endsWith(QStringLiteral("The original table is kept as Broken.Backup.Db."))) << seen.result.toStdString();
+
+    // Opened once more: the records before the cut are there; the window is gone.
+    EXPECT_TRUE(table->active());
+    EXPECT_GT(table->RecordCount(), 0);
+    EXPECT_LT(table->RecordCount(), 3000);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<Frm_TableUtility*>(w), nullptr);
+    expectPromptsSettled();
+}
+
+TEST_F(TableUtilityWindowTest, UnreadableStructureIsReportedAndTheSecondOpeningFails)
+{
+    auto table = std::make_unique<Table>(&dm.Session_ORVOffice(), kProgramAlias, QStringLiteral("Text.DB"));
+    orv::test::TempInstallation::writeFile(path(QStringLiteral("Text.DB")), "this is no table");
+    prompts.expect(PromptKind::Error);
+    prompts.expect(PromptKind::Error, QStringLiteral("Error Filling table structure"));
+    Seen seen;
+    watchRepairWindow(seen);
+    EXPECT_THROW(dm.OpenTableWithRepair(*table), DamagedTableError);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.values, QStringList(10, QStringLiteral("0")));  // no properties to show
+    EXPECT_EQ(seen.message, QString());
+    EXPECT_EQ(QFile(path(QStringLiteral("Text.DB"))).size(), 16);  // left as it was
+    expectPromptsSettled();
+}
+
+TEST(TableUtilityWindow, ProgressMovesTheBarOfItsPhaseOnly)
+{
+    Frm_TableUtility form;
+    form.ClearStatus();
+    const auto report = [&](int kind, int phase, int percent) {
+        TableUtilityProgressInfo info;
+        info.percent = quint16(percent);
+        info.phaseWord = quint32(phase) << 24 | 0x1234;
+        EXPECT_EQ(form.TableUtilityProgress(kind, info), 0);
+        return QList<int>{form.PBHeader->value(), form.PBIndexes->value(), form.PBData->value(), form.PBRebuild->value()};
+    };
+    EXPECT_EQ(report(kTableProgressCallback, 0, 40), (QList<int>{40, 0, 0, 0}));
+    EXPECT_EQ(report(kTableProgressCallback, 1, 50), (QList<int>{40, 50, 0, 0}));
+    EXPECT_EQ(report(kTableProgressCallback, 2, 60), (QList<int>{40, 50, 60, 0}));
+    EXPECT_EQ(report(kTableProgressCallback, 8, 70), (QList<int>{40, 50, 60, 70}));
+    EXPECT_EQ(report(kTableProgressCallback, 3, 99), (QList<int>{40, 50, 60, 70}));  // no bar for phase 3
+    EXPECT_EQ(report(kTableProgressCallback - 1, 0, 99), (QList<int>{40, 50, 60, 70}));  // not progress
+    form.ClearStatus();
+    EXPECT_EQ(report(kTableProgressCallback, 3, 0), (QList<int>{0, 0, 0, 0}));
+}

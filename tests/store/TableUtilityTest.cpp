@@ -1,0 +1,226 @@
+// Verify and rebuild of damaged table files: the findings, every readable record kept, the losses
+// counted, the original kept byte for byte, and a table that opens afterwards.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <map>
+
+#include "ParadoxTestSupport.h"
+#include "TableEngineFixture.h"
+#include "store/EngineError.h"
+#include "store/TableUtility.h"
+#include "store/sqlite/SqliteUtil.h"
+
+using namespace orv::store;
+using namespace orv::test;
+
+namespace {
+
+constexpr int kRecords = 5000;
+
+// Fills a new native table with fields Id, Value, Text in one transaction (the engine posts one
+// record per transaction, which is slow for a test of thousands of records).
+void fillTable(const QString& path, int n)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    sql::exec(db, QStringLiteral("BEGIN"), path);
+    sql::Stmt ins(db, QStringLiteral("INSERT INTO orv_data VALUES(?,?,?)"), path);
+    for (int i = 1; i <= n; ++i) {
+        ins.bind(1, i);
+        ins.bind(2, i * 0.5);
+        ins.bind(3, QStringLiteral("record %1 of the test table").arg(i));
+        ins.step();
+        ins.reset();
+    }
+    ins.finalize();
+    sql::exec(db, QStringLiteral("COMMIT"), path);
+    sqlite3_close(db);
+}
+
+class TableUtilityTest : public TableEngineTest {
+protected:
+    // A keyed native table of kRecords records ("Id" 1..kRecords, a number and a text), closed.
+    QString makeNative(const QString& name)
+    {
+        auto t = create(name, {fd("Id", FieldType::Integer), fd("Value", FieldType::Float), fd("Text", FieldType::String, 40)},
+                        {QStringLiteral("Id")});
+        fillTable(vesselFile(name), kRecords);
+        return vesselFile(name);
+    }
+
+    // The records of a table by key, read through the engine.
+    std::map<int, QString> records(const QString& name)
+    {
+        auto t = open(name);
+        std::map<int, QString> out;
+        for (t->First(); !t->eof(); t->Next())
+            out[t->asInteger(QStringLiteral("Id"))] = t->asString(QStringLiteral("Value")) + QLatin1Char('|') + t->asString(QStringLiteral("Text"));
+        return out;
+    }
+};
+
+struct SqliteDamage {
+    const char* name;
+    std::function<void(QByteArray&)> damage;
+    bool counted;  // the key index survives and counts the lost records exactly
+};
+
+// Page n (1-based) of a native file with 4096-byte pages.
+constexpr int kPage = 4096;
+
+const SqliteDamage kSqliteDamages[] = {
+    {"truncated to two thirds", [](QByteArray& b) { b.truncate(b.size() / 3 * 2 / kPage * kPage); }, false},
+    {"flipped bytes in a data page", [](QByteArray& b) {
+         const int page = int(b.size() / kPage) / 3;
+         for (int i = 0; i < 64; ++i)
+             b[page * kPage + 8 + i] = char(b[page * kPage + 8 + i] ^ 0x5A);
+     }, true},
+    {"a page of zeros in the middle", [](QByteArray& b) {
+         const int page = int(b.size() / kPage) / 2;
+         b.replace(page * kPage, kPage, QByteArray(kPage, '\0'));
+     }, true},
+};
+
+}  // namespace
+
+TEST_F(TableUtilityTest, DamagedNativeTablesAreVerifiedRebuiltAndOpenAfterwards)
+{
+    const std::map<int, QString> original = records(QFileInfo(makeNative(QStringLiteral("sound.DB"))).fileName());
+    ASSERT_EQ(original.size(), size_t(kRecords));
+    for (const SqliteDamage& c : kSqliteDamages) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("damaged.DB");
+        const QString path = makeNative(name);
+        QByteArray bytes = readBytes(path);
+        c.damage(bytes);
+        writeBytes(path, bytes);
+
+        TBDEUtil util;
+        const QStringList findings = util.verifyTable(path);
+        EXPECT_FALSE(findings.isEmpty());
+
+        TableStructure structure;
+        ASSERT_TRUE(util.readStructure(path, structure));
+        EXPECT_EQ(structure.fields.size(), 3);
+        EXPECT_EQ(structure.keyFields, QList<int>{0});
+        const RebuildResult r = util.rebuildTable(path, structure);
+        EXPECT_GT(r.kept, 0);
+        EXPECT_LT(r.kept, kRecords);
+        EXPECT_EQ(r.lostCounted, c.counted);
+        if (c.counted)
+            EXPECT_EQ(r.kept + r.lost + r.duplicates, kRecords) << r.notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(r.notes.isEmpty());
+        EXPECT_EQ(readBytes(r.backupPath), bytes) << "the backup holds the original bytes";
+        EXPECT_EQ(QFileInfo(r.backupPath).fileName(), QStringLiteral("damaged.Backup.Db"));
+
+        // The rebuilt table opens, verifies sound and holds exactly the readable records, unchanged.
+        EXPECT_TRUE(TBDEUtil().verifyTable(path).isEmpty());
+        const std::map<int, QString> kept = records(name);
+        EXPECT_EQ(qint64(kept.size()), r.kept);
+        for (const auto& [key, value] : kept)
+            EXPECT_EQ(value, original.at(key)) << key;
+
+        QFile::remove(path);
+        QFile::remove(r.backupPath);
+    }
+}
+
+TEST_F(TableUtilityTest, SoundTableKeepsEveryRecordAndEachRebuildItsOwnBackup)
+{
+    const QString path = makeNative(QStringLiteral("sound.DB"));
+    const QByteArray before = readBytes(path);
+    TBDEUtil util;
+    QList<std::pair<int, int>> reports;
+    util.RegisterProgress([&](int kind, const TableUtilityProgressInfo& info) {
+        EXPECT_EQ(kind, kTableProgressCallback);
+        reports << std::make_pair(info.phase(), int(info.percent));
+        return 0;
+    });
+    EXPECT_TRUE(util.verifyTable(path).isEmpty());
+    ASSERT_TRUE(util.GetTableProps(path));
+    EXPECT_EQ(util.tableProps().fields, 3);
+    EXPECT_EQ(util.tableProps().recordSize, 4 + 8 + 40);
+    EXPECT_EQ(util.tableProps().indexes, 1);
+    EXPECT_EQ(util.tableProps().codePage, 65001);
+    EXPECT_EQ(util.tableProps().blockSize, kPage);
+
+    TableStructure s;
+    ASSERT_TRUE(util.readStructure(path, s));
+    const RebuildResult first = util.rebuildTable(path, s);
+    EXPECT_EQ(first.kept, kRecords);
+    EXPECT_EQ(first.lost, 0);
+    EXPECT_TRUE(first.lostCounted);
+    EXPECT_EQ(readBytes(first.backupPath), before);
+    const RebuildResult second = util.rebuildTable(path, s);
+    EXPECT_EQ(QFileInfo(second.backupPath).fileName(), QStringLiteral("sound.Backup2.Db"));
+    EXPECT_TRUE(QFileInfo::exists(first.backupPath));
+    EXPECT_EQ(records(QStringLiteral("sound.DB")).size(), size_t(kRecords));
+
+    // Every phase reported, each ending at 100.
+    for (UtilityPhase p : {UtilityPhase::Header, UtilityPhase::Indexes, UtilityPhase::Data, UtilityPhase::Rebuild})
+        EXPECT_TRUE(reports.contains(std::make_pair(int(p), 100))) << int(p);
+    EXPECT_EQ(rebuildSummary(first), QStringLiteral("5000 records kept. The original table is kept as sound.Backup.Db."));
+}
+
+TEST_F(TableUtilityTest, FilesThatAreNoTableAreFindingsAndCannotBeRebuilt)
+{
+    TempInstallation::writeFile(vesselFile(QStringLiteral("text.DB")), "just some text, no table at all");
+    TempInstallation::writeFile(vesselFile(QStringLiteral("empty.DB")), QByteArray());
+    for (const char* name : {"text.DB", "empty.DB"}) {
+        SCOPED_TRACE(name);
+        const QString path = vesselFile(QLatin1String(name));
+        TBDEUtil util;
+        EXPECT_EQ(util.verifyTable(path).size(), 1);
+        EXPECT_FALSE(util.GetTableProps(path));
+        TableStructure s;
+        EXPECT_FALSE(util.readStructure(path, s));
+    }
+    EXPECT_THROW(TBDEUtil().verifyTable(vesselFile(QStringLiteral("missing.DB"))), TableNotFoundError);
+}
+
+TEST_F(TableUtilityTest, ParadoxTableWithABrokenChainKeepsTheBlocksBeforeTheBreak)
+{
+    ORV_REQUIRE_PARADOX_SAMPLES(samples);
+    QByteArray db = readBytes(samples + QStringLiteral("/ORDERS.DB"));
+    ASSERT_FALSE(db.isEmpty());
+    const std::vector<Record> all = readAllRecords(samples + QStringLiteral("/ORDERS.DB"));
+    // The first block's next-block number points far outside the file.
+    const int header = 2048;
+    db[header] = char(200);
+    db[header + 1] = 0;
+    const QString path = vesselFile(QStringLiteral("ORDERS.DB"));
+    writeBytes(path, db);
+    TempInstallation::copyFile(samples + QStringLiteral("/ORDERS.PX"), inst.vesselDir());
+
+    TBDEUtil util;
+    const QStringList findings = util.verifyTable(path);
+    ASSERT_EQ(findings.size(), 1);
+    EXPECT_TRUE(findings[0].contains(QStringLiteral("block 200 lies outside"))) << findings[0].toStdString();
+    ASSERT_TRUE(util.GetTableProps(path));
+    EXPECT_EQ(util.tableProps().fields, 11);
+    EXPECT_EQ(util.tableProps().recordSize, 71);
+    EXPECT_EQ(util.tableProps().codePage, 437);
+    EXPECT_EQ(util.tableProps().blockSize, 2048);
+    EXPECT_EQ(util.tableProps().tableLevel, 7);
+
+    TableStructure s;
+    ASSERT_TRUE(util.readStructure(path, s));
+    const RebuildResult r = util.rebuildTable(path, s);
+    EXPECT_GT(r.kept, 0);
+    EXPECT_EQ(r.kept + r.lost, qint64(all.size()));
+    EXPECT_TRUE(r.lostCounted);
+    EXPECT_EQ(readBytes(r.backupPath), db);
+    EXPECT_TRUE(QFileInfo::exists(vesselFile(QStringLiteral("ORDERS.Backup.PX"))));
+    EXPECT_FALSE(QFileInfo::exists(vesselFile(QStringLiteral("ORDERS.PX"))));
+
+    // The rebuilt table is a native table with the records of the first block, as the file held them.
+    EXPECT_TRUE(TBDEUtil().verifyTable(path).isEmpty());
+    auto t = open(QStringLiteral("ORDERS.DB"));
+    EXPECT_EQ(t->RecordCount(), r.kept);
+    t->First();
+    for (int i = 0; i < 3; ++i, t->Next())
+        EXPECT_EQ(t->value(0), all[size_t(i)][0]);
+}
