@@ -67,9 +67,14 @@ int AutoImportPackages(DM_System& dm, ImportMonitor& monitor)
             ++unzipped;
 
     if (s.AutoImportCount > 0) {
-        // Retention comes before the vessel record moves on: a run that is interrupted before the
-        // record is updated is repeated whole next time (the merge appends nothing twice).
+        // The vessel record marks these packages as done, so it is written last: a run interrupted
+        // before it is repeated whole next time, and every step before it bears repeating. The
+        // merge appends nothing twice, retention runs again over whatever the repeated run
+        // brought back, and the log record is at worst written twice, never lost. Retention after
+        // the record would be skipped by an interruption between the two, since the repeated run
+        // finds nothing new.
         ApplyRetention(dm);
+        writeImportLog(dm, autoImportLogText(s.AutoImportCount));
         store::Table& record = dm.currentVesselRecord();
         const QString newest = names.last();
         TDateTime stamp = fileStampDateTime(dir + newest);
@@ -80,7 +85,6 @@ int AutoImportPackages(DM_System& dm, ImportMonitor& monitor)
             record.setAsString(fld::SourceFileName, newest);
             record.setAsDateTime(fld::LastImportedFile, stamp);
         });
-        writeImportLog(dm, autoImportLogText(s.AutoImportCount));
         monitor.RefreshVesselView();
     }
     return unzipped;

@@ -20,8 +20,8 @@ QStringList SortPackagesByDate(QStringList Names, QList<uint32_t> Stamps);
 
 // The automatic import of the current vessel (the current record of Tab_Vessels): every package in
 // `SourceDirName` matching "*" + stripped vessel name + "*.ZIP" and newer than `LastImportedFile`,
-// oldest first. When any was found: retention, the vessel record, one import log record and the
-// refresh. Counts the packages in `AutoImportCount` (the caller sets it to 0). Returns the number
+// oldest first. When any was found: retention, one import log record, the vessel record (last, so
+// that an interrupted run is repeated whole) and the refresh. Counts the packages in `AutoImportCount` (the caller sets it to 0). Returns the number
 // of packages that were unzipped.
 int AutoImportPackages(store::DM_System& dm, ImportMonitor& monitor);
 

@@ -27,32 +27,29 @@ bool isFile(const QString& path)
     return fi.exists() && !fi.isDir();
 }
 
-// Opens a table of the package; one that cannot be read is named, not repaired: it is a file of
-// the package, not of the vessel.
-void openPackageTable(Table& table, const QString& path)
+// Opens a table of the package as every table is opened: a failure is reported, the table file
+// repaired and opened once more. A table that still cannot be opened is named in the error.
+void openPackageTable(DM_System& dm, Table& table, const QString& path)
 {
     try {
-        table.Open();
+        dm.OpenTableWithRepair(table);
     } catch (const std::exception& e) {
         throw PackageTableError(QStringLiteral("The table %1 of the package cannot be read: %2")
                                     .arg(QFileInfo(path).fileName(), errorMessage(e)));
     }
 }
 
-// Reads a package table whole and leaves it in the engine's own format at its place, so that a
-// damaged table is found before it replaces anything.
-void checkPackageTable(const QString& path)
-{
-    Table t(nullptr, QString(), path);
-    openPackageTable(t, path);
-}
-
-// Puts a package table in the accumulated table's place. The accumulated table is closed first;
-// when the file cannot be replaced the old table stays, as it was.
+// Puts a package table in the accumulated table's place. The package table is opened first where it
+// lies (which leaves it in the engine's own format), so that a damaged one is found before it
+// replaces anything. The accumulated table is closed first; when the file cannot be replaced the
+// old table stays, as it was.
 int replaceAccumulated(DM_System& dm, const QString& packagePath, const QString& accumulatedPath, Table& accumulated)
 {
     accumulated.Close();
-    checkPackageTable(packagePath);
+    {
+        Table package(accumulated.session(), accumulated.databaseName(), QFileInfo(packagePath).fileName());
+        openPackageTable(dm, package, packagePath);
+    }
     // A rollback journal left by an interrupted change of the old file must not be played back
     // into the new one.
     QFile::remove(accumulatedPath + QStringLiteral("-journal"));
@@ -143,7 +140,7 @@ int MergeIncrement(DM_System& dm, const QString& FullTableFile, const QString& I
 
     // 2.2 Append what is new.
     IncrementTable.Close();
-    openPackageTable(IncrementTable, incrementPath);
+    openPackageTable(dm, IncrementTable, incrementPath);
     int count = 0;
     try {
         dm.OpenTableWithRepair(AccumulatedTable);

@@ -8,8 +8,9 @@
 //    new, so re-importing a package appends nothing).
 //  - Neither file: Count is 0.
 //
-// A package table is read whole before it replaces anything: a damaged table raises a
-// `PackageTableError` naming it and the accumulated table stays as it was.
+// Every table is opened with `OpenTableWithRepair` (message, repair, second attempt); a package
+// table is opened before it replaces anything, so that one that cannot be opened even after the
+// repair raises a `PackageTableError` naming it and the accumulated table stays as it was.
 #pragma once
 #include <QString>
 

@@ -162,8 +162,9 @@ void DM_System::OpenTableWithRepair(Table& table)
         table.Open();
         return;
     } catch (const std::exception& e) {
-        // The whole path is kept: a shortened path would send the repair to another file.
-        const QString path = includeTrailingSlash(m_sessionProgram->aliasPath(table.databaseName())) + table.tableName();
+        // The whole path of the file as it lies (its name in any case): a shortened or differently
+        // spelt path would send the repair to another file.
+        const QString path = table.filePath();
         Prompts::instance().error(QStringLiteral("The error : ") + errorMessage(e) + QLatin1Char('\n')
                                   + QStringLiteral(" occured while trying to activate table ") + QLatin1Char('\n')
                                   + path + QLatin1Char('.') + QLatin1Char('\n') + QLatin1Char('\n')

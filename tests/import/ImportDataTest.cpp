@@ -1,6 +1,7 @@
 // Package import and the automatic import, on packages written by the vessel simulator.
 #include <QDateTime>
 #include <QDirIterator>
+#include <QRegularExpression>
 
 #include "ImportFixture.h"
 #include "PackageWriter.h"
@@ -203,6 +204,8 @@ TEST_F(ImportDataTest, DamagedIncrementStopsTheRunAndKeepsTheRecord)
     o.damagedPackage = 1;
     const QList<sim::WrittenPackage> ps = write(o);
 
+    QStringList repaired;
+    dm.RepairTable = [&](const QString& path) { repaired << path; };
     try {
         autoImport();
         ADD_FAILURE() << "no error";
@@ -210,6 +213,16 @@ TEST_F(ImportDataTest, DamagedIncrementStopsTheRunAndKeepsTheRecord)
         EXPECT_TRUE(e.message().contains(QFileInfo(ps[1].path).fileName())) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("ORVDataTab_LongTrend_Inc.DB")) << e.message().toStdString();
     }
+    // The increment is opened as every table is: the failure is reported, the file repaired (here
+    // the repair changes nothing) and opened once more.
+    const QString increment = vesselDir + "ORVDataTab_LongTrend_Inc.DB";
+    EXPECT_EQ(repaired, QStringList{increment});
+    const QStringList errors = prompts.texts(PromptKind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("The error : ")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].endsWith("\n occured while trying to activate table \n" + increment
+                                   + ".\n\nA table rebuild will now be performed."))
+        << errors[0].toStdString();
     // The first package is in; the damaged one changed nothing; the record and the log stay.
     EXPECT_EQ(longTrendRecords(), ps[0].longTrendRecords);
     EXPECT_EQ(shortTrendRecords(), ps[0].shortTrendRecords);
@@ -362,4 +375,71 @@ TEST_F(ImportDataTest, LeftoversOfAnInterruptedImportAreNotMerged)
     EXPECT_FALSE(QFileInfo::exists(vesselDir + shortTrendDataSet().AccumulatedFile));
     EXPECT_TRUE(QDir(vesselDir).entryList({".orvzip*"}, QDir::Files | QDir::Hidden).isEmpty());
     expectNoPackageTables();
+}
+
+// Both imports end with the retention. The limits leave the short trend records of the last of
+// three daily packages (cut at 00:00 two days ago) and one daily report of three.
+TEST_F(ImportDataTest, BothImportsApplyRetention)
+{
+    test::awayFromMidnight();
+    setVesselField(fld::STMaxDays, 2);
+    setVesselField(fld::MaxDailyReports, 1);
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic import" : "manual import");
+        dm.Session_ORVOfficeVessel().Close();
+        QDir(sourceDir).removeRecursively();
+        QDir(vesselDir).removeRecursively();
+        QDir().mkpath(vesselDir);
+        setVesselField(fld::LastImportedFile, QVariant());
+        const QList<sim::WrittenPackage> ps = write(options(3));
+        ASSERT_GT(ps[0].shortTrendRecords, 0);
+        QStringList reports;
+        for (const auto& p : ps)
+            reports << p.reports;
+        ASSERT_EQ(reports.filter(QRegularExpression("^Daily")).size(), 3);
+
+        if (automatic) {
+            EXPECT_EQ(autoImport(), 3);
+        } else {
+            for (const auto& p : ps)
+                EXPECT_TRUE(manualImportPackage(dm, p.path, monitor).extracted);
+        }
+        EXPECT_EQ(shortTrendRecords(), ps[2].shortTrendRecords);
+        EXPECT_GE(tableKeys(vesselDir + shortTrendDataSet().AccumulatedFile, fld::LogTime).first(), Today() - 2);
+        EXPECT_EQ(QDir(vesselDir).entryList({"Daily*"}, QDir::Files).size(), 1);
+        EXPECT_EQ(longTrendRecords(), sum(ps, &sim::WrittenPackage::longTrendRecords));  // never pruned
+    }
+}
+
+// The automatic import writes the vessel record last: when its log record is posted the retention
+// has run and the record still names no package. A run interrupted there is repeated whole by the
+// next one, which appends nothing again and writes the log record a second time, never none.
+TEST_F(ImportDataTest, AutomaticImportWritesTheVesselRecordLast)
+{
+    test::awayFromMidnight();
+    setVesselField(fld::STMaxDays, 2);
+    const QList<sim::WrittenPackage> ps = write(options(3));
+    const QString vesselsFile = dm.Tab_Vessels().filePath();
+    int shortTrendAtLog = -1;
+    QVariant lastImportedAtLog;
+    QObject::connect(&dm.Tab_ImportLog(), &store::Table::afterPost, [&] {
+        shortTrendAtLog = shortTrendRecords();
+        store::Table vessels(nullptr, QString(), vesselsFile);
+        vessels.setReadOnly(true);
+        vessels.Open();
+        ASSERT_TRUE(vessels.FindKey({vesselName}));
+        lastImportedAtLog = vessels.value(fld::LastImportedFile);
+    });
+
+    EXPECT_EQ(autoImport(), 3);
+    EXPECT_EQ(shortTrendAtLog, ps[2].shortTrendRecords);
+    EXPECT_TRUE(lastImportedAtLog.isNull());
+    EXPECT_FALSE(vesselField(fld::LastImportedFile).isNull());
+
+    // The state a kill after the log record leaves: the next run repeats the import.
+    setVesselField(fld::LastImportedFile, QVariant());
+    EXPECT_EQ(autoImport(), 3);
+    EXPECT_EQ(logTexts(), QStringList(2, autoImportLogText(3)));
+    EXPECT_EQ(shortTrendRecords(), ps[2].shortTrendRecords);
+    EXPECT_EQ(longTrendRecords(), sum(ps, &sim::WrittenPackage::longTrendRecords));
 }

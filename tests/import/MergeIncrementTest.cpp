@@ -132,8 +132,12 @@ TEST_F(MergeIncrementTest, DamagedPackageTablesLeaveTheAccumulatedTable)
     QList<TDateTime> many;
     for (int i = 0; i < 400; ++i)
         many << sec(120 + i);
+    QStringList repaired;
+    dm.RepairTable = [&](const QString& path) { repaired << path; };
     for (const QString& file : {set.IncrementFile, set.FullTableFile}) {
         SCOPED_TRACE(file.toStdString());
+        prompts.clear();
+        repaired.clear();
         writeParadoxTrend(vesselDir + file, set.KeyField, many);
         damage(vesselDir + file);
         try {
@@ -143,11 +147,50 @@ TEST_F(MergeIncrementTest, DamagedPackageTablesLeaveTheAccumulatedTable)
             EXPECT_TRUE(e.message().contains(file)) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains("damaged")) << e.message().toStdString();
         }
+        // Opened as every table is: reported, repaired (here to no avail), opened once more.
+        EXPECT_EQ(repaired, QStringList{vesselDir + file});
+        ASSERT_EQ(prompts.calls().size(), 1);
+        EXPECT_EQ(prompts.calls()[0].kind, PromptKind::Error);
+        EXPECT_TRUE(prompts.calls()[0].text.startsWith("The error : "));
+        EXPECT_TRUE(prompts.calls()[0].text.endsWith(vesselDir + file + ".\n\nA table rebuild will now be performed."))
+            << prompts.calls()[0].text.toStdString();
         QFile f(accPath());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before);
         EXPECT_EQ(ms(accumulated()), ms(secs({0, 60})));
         QFile::remove(vesselDir + file);
+    }
+}
+
+// A package table that the repair mends is merged after its second opening, in each of the three
+// ways a package table is opened: as the full table, as the first increment, as an increment to append.
+TEST_F(MergeIncrementTest, PackageTableMendedByTheRepairIsMerged)
+{
+    struct Case {
+        const char* name;
+        bool accumulated;
+        QString file;
+        int count;
+        QList<TDateTime> after;
+    };
+    const QList<Case> cases{
+        {"full table", true, set.FullTableFile, 2, secs({120, 180})},
+        {"first increment", false, set.IncrementFile, 2, secs({120, 180})},
+        {"increment", true, set.IncrementFile, 2, secs({0, 60, 120, 180})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm.Session_ORVOfficeVessel().Close();
+        for (const QString& f : QDir(vesselDir).entryList(QDir::Files))
+            QFile::remove(vesselDir + f);
+        prompts.clear();
+        if (c.accumulated)
+            makeAccumulated(secs({0, 60}));
+        TestInstallation::touch(vesselDir + c.file);  // empty: not a table
+        dm.RepairTable = [&](const QString& path) { writeParadoxTrend(path, set.KeyField, secs({120, 180})); };
+        EXPECT_EQ(merge(), c.count);
+        EXPECT_EQ(ms(accumulated()), ms(c.after));
+        EXPECT_EQ(prompts.count(PromptKind::Error), 1);
     }
 }
 

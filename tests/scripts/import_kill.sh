@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # `orvalis import` killed at random moments during the automatic import of 10 packages, then run
-# again to the end: the accumulated tables must equal those of an uninterrupted run record for
-# record, and open without repair.
+# again to the end: the accumulated tables, the vessel's record, its reports and its import log must
+# equal those of an uninterrupted run (the tables record for record, and opening without repair).
+# A kill may repeat the import's log record, never lose it: the log is compared with adjacent
+# repeated records collapsed.
 set -euo pipefail
 bin=${ORV_BIN_DIR:?ORV_BIN_DIR not set}/orvalis
 trials=${ORV_KILL_TRIALS:-20}
@@ -33,11 +35,13 @@ if command -v sqlite3 > /dev/null; then
 fi
 cp -a "$inst" "$tmp/pristine"
 
-state() {  # the accumulated tables, the vessel's record and its reports
+state() {  # the accumulated tables, the vessel's record, its reports and its import log
   "$bin" table dump "$vdir/ORVOfficeTab_LongTrend.DB"
   "$bin" table dump "$vdir/ORVOfficeTab_LoggingHistory.DB"
   "$bin" table dump "$inst/Database/ORVOfficeConfigTab_Vessels.db" | grep "^$vessel,"
   ls "$vdir" | grep -i '\.qrp$' || true
+  # VesselName,Date,Status (CSV lines end in CR LF): the status texts in writing order, without dates.
+  "$bin" table dump "$inst/Database/ORVOfficeDataTab_ImportLog.db" | tr -d '\r' | grep "^$vessel," | cut -d, -f1,3- | uniq
 }
 fresh() { rm -rf "$inst"; cp -a "$tmp/pristine" "$inst"; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
@@ -49,6 +53,7 @@ t0=$(now_ms)
 duration=$(( $(now_ms) - t0 ))
 grep -q "Packages found: 10, imported: 10" "$tmp/ref.out" || fail "uninterrupted run: $(tail -1 "$tmp/ref.out")"
 state > "$tmp/ref.csv"
+grep -q "^$vessel,New data from 10 zip file(s) automatically importe$" "$tmp/ref.csv" || fail "uninterrupted run wrote no import log record"
 echo "uninterrupted import of 10 packages: ${duration} ms"
 
 # The random moments repeat with the seed (printed, and taken from ORV_KILL_SEED when set).
@@ -57,23 +62,27 @@ RANDOM=$seed
 echo "kill seed: $seed"
 
 kills=0
+maxdelay=0
 for trial in $(seq 1 "$trials"); do
   fresh
   delays=""
   # One or two kills at random moments of the run, then a run to the end.
   for k in $(seq 1 $(( 1 + RANDOM % 2 ))); do
-    delay=$(( RANDOM % (duration + 1) ))
+    delay=$(( (RANDOM * 32768 + RANDOM) % (duration + 1) ))  # any moment of the run, also past 32 s
     "$bin" import --vessel "$vessel" > /dev/null 2>&1 &
     pid=$!
     delays="$delays ${delay}ms"
     sleep "$(printf '%d.%03d' $(( delay / 1000 )) $(( delay % 1000 )))"
-    if kill -9 "$pid" 2> /dev/null; then kills=$((kills + 1)); fi
+    if kill -9 "$pid" 2> /dev/null; then
+      kills=$((kills + 1))
+      [ "$delay" -le "$maxdelay" ] || maxdelay=$delay
+    fi
     wait "$pid" 2> /dev/null || true
   done
   "$bin" import --vessel "$vessel" > "$tmp/run.out" 2> "$tmp/run.err" || fail "trial $trial: the import after the kill failed: $(cat "$tmp/run.err")"
   if grep -qi "rebuild" "$tmp/run.err"; then fail "trial $trial: a table needed repair: $(cat "$tmp/run.err")"; fi
   state > "$tmp/run.csv"
-  cmp -s "$tmp/ref.csv" "$tmp/run.csv" || { diff "$tmp/ref.csv" "$tmp/run.csv" | head -5 || true; fail "trial $trial: tables differ from the uninterrupted run"; }
+  cmp -s "$tmp/ref.csv" "$tmp/run.csv" || { diff "$tmp/ref.csv" "$tmp/run.csv" | head -5 || true; fail "trial $trial: the state differs from the uninterrupted run"; }
   if command -v sqlite3 > /dev/null; then
     for t in ORVOfficeTab_LongTrend.DB ORVOfficeTab_LoggingHistory.DB; do
       [ "$(sqlite3 "$vdir/$t" 'PRAGMA integrity_check')" = ok ] || fail "trial $trial: $t fails the integrity check"
@@ -83,4 +92,4 @@ for trial in $(seq 1 "$trials"); do
     [ ! -e "$vdir/$f" ] || fail "trial $trial: $f left in the vessel folder"
   done
 done
-echo "PASS: $trials trials, $kills kills, tables equal to the uninterrupted run"
+echo "PASS: $trials trials, $kills kills (latest ${maxdelay} ms), state equal to the uninterrupted run"
