@@ -90,6 +90,8 @@ Frm_TableUtility::Frm_TableUtility(QWidget* parent) : QDialog(parent)
     ResultLB = new QLabel;
     ResultLB->setObjectName(QStringLiteral("ResultLB"));
     ResultLB->setWordWrap(true);
+    ResultLB->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ResultLB->setMinimumHeight(ResultLB->fontMetrics().lineSpacing() * 4);  // the findings and the counts
     auto* bars = new QFormLayout(status);
     bars->addRow(QStringLiteral("Header:"), PBHeader);
     bars->addRow(QStringLiteral("Indexes:"), PBIndexes);
@@ -103,8 +105,7 @@ Frm_TableUtility::Frm_TableUtility(QWidget* parent) : QDialog(parent)
     layout->addWidget(info);
     layout->addWidget(status);
     // The classic client area, grown only when the fonts need more.
-    resize(layout->sizeHint().expandedTo(QSize(445, 331)));
-    setFixedSize(size());
+    setFixedSize(layout->sizeHint().expandedTo(QSize(445, 331)));
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }
