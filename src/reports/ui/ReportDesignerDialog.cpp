@@ -1,5 +1,7 @@
 #include "reports/ui/ReportDesignerDialog.h"
 
+#include <QFile>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -77,6 +79,7 @@ ReportDesignerDialog::ReportDesignerDialog(const QString& layoutPath, QWidget* p
     } catch (const std::exception& e) {
         handleException(e);  // the mistake is shown; the designer starts from the built-in layout
         m_layout = defaultVoyageLayout();
+        m_unreadableFile = QFile::exists(layoutPath);
     }
 
     Edt_Title = named(new QLineEdit, "Edt_Title");
@@ -356,9 +359,20 @@ bool ReportDesignerDialog::save()
         for (const LayoutColumn& c : m_layout.columns)
             if (c.field.isEmpty())
                 throw LayoutError(QStringLiteral("A column has no field."));
+        // A hand-edited file the designer could not read is kept beside, never overwritten.
+        QString kept;
+        if (m_unreadableFile && QFile::exists(m_path)) {
+            kept = m_path + QStringLiteral(".bak");
+            for (int n = 2; QFile::exists(kept); ++n)
+                kept = m_path + QStringLiteral(".bak%1").arg(n);
+            if (!QFile::copy(m_path, kept))
+                throw LayoutError(QStringLiteral("The layout file %1 could not be kept as %2.").arg(m_path, kept));
+        }
         saveVoyageLayout(m_layout, m_path);
         m_modified = false;
-        Lbl_Status->setText(QStringLiteral("Saved to ") + m_path);
+        m_unreadableFile = false;
+        Lbl_Status->setText(QStringLiteral("Saved to ") + m_path +
+                            (kept.isEmpty() ? QString() : QStringLiteral("; the file that could not be read is kept as ") + kept));
     });
 }
 

@@ -71,6 +71,7 @@ private:
     QString m_path;
     reports::VoyageLayout m_layout;
     bool m_modified = false;
+    bool m_unreadableFile = false;  // the layout file has a mistake: kept as a backup at the first save
     bool m_showing = false;
 };
 

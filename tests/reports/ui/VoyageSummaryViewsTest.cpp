@@ -295,6 +295,32 @@ TEST(ReportDesigner, EditAndSaveCreatesTheFile)
     EXPECT_EQ(designer.layout().columns.size(), before);
 }
 
+// A hand-edited layout file with a mistake: the designer starts from the built-in layout and its
+// first save keeps the user's file beside the new one.
+TEST(ReportDesigner, SavingOverAFileWithAMistakeKeepsThatFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kVoyageLayoutFileName);
+    const QByteArray handEdited = "title = My summary\n[column]\nfield = Distance\nwidth = wide\n";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(handEdited);
+    f.close();
+    orv::test::ScriptedPrompts prompts(true);
+    prompts.expect(orv::test::PromptKind::Error);
+    ReportDesignerDialog designer(path);
+    EXPECT_EQ(designer.layout(), defaultVoyageLayout());
+    ASSERT_TRUE(designer.save());
+    QFile kept(path + ".bak");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), handEdited);
+    EXPECT_EQ(loadVoyageLayout(path), defaultVoyageLayout());
+    EXPECT_TRUE(designer.Lbl_Status->text().endsWith("kept as " + path + ".bak"));
+    ASSERT_TRUE(designer.save());  // a later save overwrites the designer's own file only
+    EXPECT_FALSE(QFile::exists(path + ".bak2"));
+    EXPECT_EQ(prompts.pendingExpectations(), 0);
+}
+
 // Printing goes onto the printer the caller gives; without one, into a PDF file the user chooses.
 TEST(VoyageSummaryPanel, PrintsOntoTheGivenPrinterOrIntoAPdfFile)
 {
