@@ -1,6 +1,9 @@
 // Our Paradox table reader: checks the header, then walks the data block chain as it reads the records
 // (bounded: every block at most once, inside the file, with a record count that fits the block, the
 // sum matching the header at the end), decoding records block by block from large sequential reads.
+// The file may end inside its last block (writers that do not pad it) as long as that block's
+// records lie in the file. Graphic values lose their type's leader; without the memo file the values
+// kept in it are an error, or read empty when the caller allows it.
 // check() walks it whole at once, for callers that must know a table is sound before they use it.
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +24,7 @@ using namespace paradox;
 
 namespace {
 
-enum class Kind : uchar { Alpha, Short, Long, Double, Logical, Date, Time, Timestamp, Bcd, Bytes, TextBlob, BinaryBlob };
+enum class Kind : uchar { Alpha, Short, Long, Double, Logical, Date, Time, Timestamp, Bcd, Bytes, TextBlob, BinaryBlob, Graphic };
 
 struct Column {
     int offset = 0;
@@ -38,6 +41,9 @@ struct ChainBlock {
 
 constexpr qint64 kReadChunk = 1 << 14;  // blocks are read in pieces of 16 KiB (decoded while in the first-level cache)
 constexpr quint32 kMaxBlobLength = 0xFFFFu * quint32(kMbBlockSize);
+// A graphic value starts with a leader of its field type (a type word and the picture's length, u32
+// each); the picture follows.
+constexpr int kGraphicLeaderSize = 8;
 
 int versionFromId(uchar id)
 {
@@ -67,8 +73,8 @@ Kind kindForCode(uchar code)
     case kMemo:
     case kFmtMemo: return Kind::TextBlob;
     case kBlob:
-    case kOle:
-    case kGraphic: return Kind::BinaryBlob;
+    case kOle: return Kind::BinaryBlob;
+    case kGraphic: return Kind::Graphic;
     case kTime: return Kind::Time;
     case kTimestamp: return Kind::Timestamp;
     case kBcd: return Kind::Bcd;
@@ -187,7 +193,8 @@ struct ParadoxReader::Impl {
     quint32 previousBlock = 0;
     bool walkDone = false;
     quint64 walkTotal = 0;
-    qint64 blocksInFile = 0;
+    qint64 blocksInFile = 0;     // blocks whose header lies in the file
+    qint64 lastBlockBytes = 0;   // of the last of them: less than a block when the file ends inside it
     std::vector<bool> visited;
 
     QByteArray buffer;          // file blocks [bufferFirst, bufferFirst + bufferCount)
@@ -197,6 +204,8 @@ struct ParadoxReader::Impl {
     bool mbLooked = false;
     QFile mb;
     qint64 mbSize = 0;
+    bool missingMemoValuesEmpty = false;
+    std::vector<char> leftEmpty;  // per field: a value was left empty for the missing memo file
 
     [[noreturn]] void damaged(const QString& what) const { throw DamagedTableError(damagedMessage(path, what)); }
 
@@ -211,6 +220,8 @@ struct ParadoxReader::Impl {
     void build();
     QByteArray blobBytes(const uchar* p, int size, int field);
     QByteArray readMemoFile(quint32 offset, quint32 length, int field);
+    bool openMemoFile();
+    [[noreturn]] void valueDamaged(const char* what, int field, const QString& detail) const;
 };
 
 bool ParadoxReader::Impl::readAt(QFile& f, qint64 offset, char* to, qint64 size)
@@ -317,9 +328,10 @@ void ParadoxReader::Impl::readHeader(const QByteArray& head)
         if (columns[i].kind == Kind::Double && columns[i - 1].kind == Kind::Double)
             columns[i - 1].run = columns[i].run + 1;
     for (const Column& c : columns)
-        hasMemos = hasMemos || c.kind == Kind::TextBlob || c.kind == Kind::BinaryBlob;
+        hasMemos = hasMemos || c.kind == Kind::TextBlob || c.kind == Kind::BinaryBlob || c.kind == Kind::Graphic;
     numbers.assign(columns.size(), 0);
     nulls.assign(columns.size(), 1);
+    leftEmpty.assign(columns.size(), 0);
     allEightByte = true;
     for (size_t i = 0; i < columns.size(); ++i) {
         const Column& c = columns[i];
@@ -336,11 +348,16 @@ void ParadoxReader::Impl::readHeader(const QByteArray& head)
 
 void ParadoxReader::Impl::startChain()
 {
-    blocksInFile = (fileSize - info.headerSize) / info.blockSize;
+    // Writers that do not pad the last block end the file after its last record: a block counts
+    // when its header lies in the file, and its records that do.
+    const qint64 dataBytes = fileSize - info.headerSize;
+    blocksInFile = dataBytes >= kBlockHeaderSize ? (dataBytes - kBlockHeaderSize) / info.blockSize + 1 : 0;
+    lastBlockBytes = blocksInFile ? qMin<qint64>(info.blockSize, dataBytes - (blocksInFile - 1) * info.blockSize) : 0;
     const qint64 perBlock = (info.blockSize - kBlockHeaderSize) / info.recordSize;
+    const qint64 room = blocksInFile ? (blocksInFile - 1) * perBlock + (lastBlockBytes - kBlockHeaderSize) / info.recordSize : 0;
     const quint32 expected = quint32(info.headerRecordCount);
-    if (qint64(expected) > blocksInFile * perBlock)
-        damaged(QStringLiteral("the header counts %1 records but the file has room for %2").arg(expected).arg(blocksInFile * perBlock));
+    if (qint64(expected) > room)
+        damaged(QStringLiteral("the header counts %1 records but the file has room for %2").arg(expected).arg(room));
     uchar first[2];
     if (::pread(file.handle(), first, 2, hFirstBlock) != 2)
         damaged(QStringLiteral("cannot read the header"));
@@ -370,6 +387,9 @@ bool ParadoxReader::Impl::walkStep()
             damaged(QStringLiteral("block %1 has a bad record count (last record at %2)").arg(block).arg(lastOffset));
         records = quint32(lastOffset / info.recordSize + 1);
     }
+    if (block == blocksInFile && kBlockHeaderSize + qint64(records) * info.recordSize > lastBlockBytes)
+        damaged(QStringLiteral("records of block %1 lie outside the file: it holds %2, the file ends after %3 of them")
+                    .arg(block).arg(records).arg((lastBlockBytes - kBlockHeaderSize) / info.recordSize));
     walkTotal += records;
     if (walkTotal > expected)
         damaged(QStringLiteral("the data blocks hold more records than the header counts (%1)").arg(expected));
@@ -395,8 +415,13 @@ const uchar* ParadoxReader::Impl::blockData(quint32 number)
         if (buffer.size() < bytes)
             buffer.resize(bytes);
         const qint64 pos = info.headerSize + qint64(number - 1) * info.blockSize;
-        if (::pread(file.handle(), buffer.data(), size_t(bytes), off_t(pos)) != bytes)
+        // The last block may be cut short by the end of the file: the rest reads as zeros (the walk
+        // never lets a record there be read).
+        const qint64 inFile = qMin(bytes, fileSize - pos);
+        if (::pread(file.handle(), buffer.data(), size_t(inFile), off_t(pos)) != inFile)
             damaged(QStringLiteral("cannot read block %1").arg(number));
+        if (inFile < bytes)
+            std::memset(buffer.data() + inFile, 0, size_t(bytes - inFile));
         bufferFirst = number;
         bufferCount = count;
         blockRecords = nullptr;
@@ -406,22 +431,14 @@ const uchar* ParadoxReader::Impl::blockData(quint32 number)
 
 QByteArray ParadoxReader::Impl::readMemoFile(quint32 offset, quint32 length, int field)
 {
-    const QString fieldName = info.fields[field].name;
-    const qint64 record = recordNumber;  // counted when the record was stepped to
-    auto fail = [&](const QString& what) {
-        damaged(QStringLiteral("memo of field '%1' in record %2: %3").arg(fieldName).arg(record).arg(what));
-    };
-    if (!mbLooked) {
-        mbLooked = true;
-        const QString mbPath = findCompanion(path, QStringLiteral(".MB"));
-        if (!mbPath.isEmpty()) {
-            mb.setFileName(mbPath);
-            if (mb.open(QIODevice::ReadOnly))
-                mbSize = mb.size();
+    auto fail = [&](const QString& what) { valueDamaged("memo", field, what); };
+    if (!openMemoFile()) {
+        if (missingMemoValuesEmpty) {
+            leftEmpty[size_t(field)] = 1;
+            return {};
         }
-    }
-    if (!mb.isOpen())
         fail(QStringLiteral("the memo file %1.MB is missing").arg(QFileInfo(path).completeBaseName()));
+    }
     if (offset == 0)
         fail(QStringLiteral("%1 bytes that are not in the memo file").arg(length));
     if (length > kMaxBlobLength)
@@ -464,6 +481,25 @@ QByteArray ParadoxReader::Impl::readMemoFile(quint32 offset, quint32 length, int
     if (!readAt(mb, dataPos, data.data(), length))
         fail(QStringLiteral("cannot read the memo file"));
     return data;
+}
+
+bool ParadoxReader::Impl::openMemoFile()
+{
+    if (!mbLooked) {
+        mbLooked = true;
+        const QString mbPath = findCompanion(path, QStringLiteral(".MB"));
+        if (!mbPath.isEmpty()) {
+            mb.setFileName(mbPath);
+            if (mb.open(QIODevice::ReadOnly))
+                mbSize = mb.size();
+        }
+    }
+    return mb.isOpen();
+}
+
+void ParadoxReader::Impl::valueDamaged(const char* what, int field, const QString& detail) const
+{
+    damaged(QStringLiteral("%1 of field '%2' in record %3: %4").arg(QLatin1String(what), info.fields[field].name).arg(recordNumber).arg(detail));
 }
 
 // Blob leader: the first size-10 bytes hold the start of the data, then the .MB offset (low byte:
@@ -625,8 +661,14 @@ void ParadoxReader::Impl::build()
                 putOther(v, slot[i], codePage->decode(bytes.constData(), bytes.size()));
             break;
         }
-        case Kind::BinaryBlob: {
+        case Kind::BinaryBlob:
+        case Kind::Graphic: {
             QByteArray bytes = blobBytes(p, c.size, i);
+            if (c.kind == Kind::Graphic && !bytes.isEmpty()) {
+                if (bytes.size() < kGraphicLeaderSize)
+                    valueDamaged("graphic", i, QStringLiteral("%1 bytes, shorter than its %2-byte leader").arg(bytes.size()).arg(kGraphicLeaderSize));
+                bytes.remove(0, kGraphicLeaderSize);
+            }
             if (bytes.isEmpty())
                 putNull(v, slot[i]);
             else
@@ -746,6 +788,19 @@ qint64 ParadoxReader::forEach(const std::function<bool(const Record&)>& fn)
             break;
     }
     return count;
+}
+
+bool ParadoxReader::memoFileMissing() const { return d->hasMemos && !d->openMemoFile(); }
+
+void ParadoxReader::setMissingMemoValuesEmpty(bool on) { d->missingMemoValuesEmpty = on; }
+
+QList<int> ParadoxReader::fieldsLeftEmpty() const
+{
+    QList<int> fields;
+    for (size_t i = 0; i < d->leftEmpty.size(); ++i)
+        if (d->leftEmpty[i])
+            fields << int(i);
+    return fields;
 }
 
 bool ParadoxReader::looksLikeParadox(const QString& path)
