@@ -49,7 +49,17 @@ public:
     // The same walk without building values: next() decodes the number, date, time, integer and
     // logical fields of the next record, read with isNull() and number() (a logical reads 1 or 0);
     // record() gives all its values as next(rec) does.
-    bool next();
+    bool next()
+    {
+        // The records of a block are decoded together; a step inside it moves to the next row.
+        if (m_left > 0) {
+            --m_left;
+            m_numbers += m_stride;
+            m_nulls += m_stride;
+            return true;
+        }
+        return nextBlock();
+    }
     bool isNull(int field) const { return m_nulls[field] != 0; }
     double number(int field) const { return m_numbers[field]; }
     const Record& record();
@@ -78,10 +88,15 @@ public:
     static bool looksLikeParadox(const QString& path);
 
 private:
+    bool nextBlock();
+    void findCurrent();
+
     struct Impl;
     std::unique_ptr<Impl> d;
     const double* m_numbers = nullptr;  // the current record's numbers and blanks (inside *d)
     const char* m_nulls = nullptr;
+    qint64 m_left = 0;                  // records of the decoded block after the current one
+    int m_stride = 0;                   // fields
 };
 
 struct ParadoxWriteOptions {

@@ -168,18 +168,35 @@ struct ParadoxReader::Impl {
     std::unique_ptr<ParadoxCodePage> codePage;
     std::vector<ChainBlock> chain;
 
+    // The walk: the block of the chain to decode next, the record in it to start at (after a seek),
+    // the records of the chain before it.
     size_t chainIndex = 0;
-    quint32 recordInBlock = 0;
-    const uchar* blockRecords = nullptr;  // the records of chain[chainIndex] in `buffer`, once looked up
-    qint64 recordNumber = 0;  // records returned so far (for messages)
+    quint32 startAt = 0;
+    qint64 recordsBefore = 0;
 
-    // The numbers of the current record, decoded by every step; the whole record as values only when
-    // asked for (`built`), shared with the caller then. `slotKinds` says what each value holds, so that
-    // a number replaces a number of the same type in place.
+    // The block decoded last: its records in `buffer`, and the numbers and blanks of its records from
+    // `rowsFrom` on, a row of one per field each (the reader's m_numbers and m_nulls point at the
+    // current record's row). `blockSerial` counts the blocks decoded.
+    const uchar* blockRecords = nullptr;
+    quint32 rowsFrom = 0;
+    qint64 blockFirstNumber = 0;  // of its first record, counted from 1 in chain order
+    std::vector<double> rowNumbers;
+    std::vector<char> rowNulls;
+    quint64 blockSerial = 0;
+    // The row of no record (before the first and after the last): all blank.
     std::vector<double> numbers;
     std::vector<char> nulls;
-    const uchar* raw = nullptr;  // the current record in `buffer`
-    bool built = false;
+
+    // The current record, as record() found it: in `buffer`, its number (for messages), its row.
+    // The whole record as values only when asked for (`builtSerial`/`builtRow`), shared with the
+    // caller then. `slotKinds` says what each value holds, so that a number replaces a number of the
+    // same type in place.
+    const uchar* raw = nullptr;
+    qint64 recordNumber = 0;
+    const double* rowNumber = nullptr;
+    const char* rowNull = nullptr;
+    quint64 builtSerial = ~quint64(0);
+    const double* builtRow = nullptr;
     bool hasMemos = false;
     // Every field an 8-byte number or time stamp, side by side (the vessels' trend tables): decoded
     // in one straight loop, the time stamps converted after it.
@@ -216,7 +233,8 @@ struct ParadoxReader::Impl {
     void walkAll() { while (walkStep()) {} }
     const uchar* blockData(quint32 number);
     bool readAt(QFile& f, qint64 offset, char* to, qint64 size);
-    void decodeNumbers(const uchar* r);
+    void decodeBlock(const ChainBlock& b, quint32 from);
+    void decodeRecord(const uchar* r, double* num, char* null) const;
     void build();
     QByteArray blobBytes(const uchar* p, int size, int field);
     QByteArray readMemoFile(quint32 offset, quint32 length, int field);
@@ -424,7 +442,6 @@ const uchar* ParadoxReader::Impl::blockData(quint32 number)
             std::memset(buffer.data() + inFile, 0, size_t(bytes - inFile));
         bufferFirst = number;
         bufferCount = count;
-        blockRecords = nullptr;
     }
     return reinterpret_cast<const uchar*>(buffer.constData()) + qint64(number - bufferFirst) * info.blockSize;
 }
@@ -517,15 +534,25 @@ QByteArray ParadoxReader::Impl::blobBytes(const uchar* p, int size, int field)
     return readMemoFile(offset, length, field);
 }
 
-void ParadoxReader::Impl::decodeNumbers(const uchar* r)
+// Decodes the numbers of the records of chain block `b` from record `from` on into rows.
+void ParadoxReader::Impl::decodeBlock(const ChainBlock& b, quint32 from)
 {
-    const int n = int(columns.size());
-    raw = r;
-    built = false;
-    double* num = numbers.data();
-    char* null = nulls.data();
+    blockRecords = blockData(b.number) + kBlockHeaderSize;
+    rowsFrom = from;
+    ++blockSerial;
+    const size_t n = columns.size();
+    const size_t rows = b.records - from;
+    if (rowNumbers.size() < rows * n) {
+        rowNumbers.resize(rows * n);
+        rowNulls.resize(rows * n);
+    }
+    const uchar* r = blockRecords + qint64(from) * info.recordSize;
+    double* __restrict num = rowNumbers.data();
+    char* __restrict null = rowNulls.data();
     if (allEightByte) {
-        for (int i = 0; i < n; ++i) {
+        // The records lie side by side: one run of 8-byte values.
+        const size_t values = rows * n;
+        for (size_t i = 0; i < values; ++i) {
             quint64 v;
             std::memcpy(&v, r + 8 * i, 8);
             v = qFromBigEndian(v);
@@ -535,11 +562,19 @@ void ParadoxReader::Impl::decodeNumbers(const uchar* r)
             v ^= ~m | (m & 0x8000000000000000ull);
             std::memcpy(num + i, &v, 8);
         }
-        for (int i : timestampColumns)
-            if (!null[i])
-                num[i] = timestampToDays(num[i]);
+        for (const int c : timestampColumns)
+            for (size_t i = size_t(c); i < values; i += n)
+                if (!null[i])
+                    num[i] = timestampToDays(num[i]);
         return;
     }
+    for (size_t k = 0; k < rows; ++k)
+        decodeRecord(r + qint64(k) * info.recordSize, num + k * n, null + k * n);
+}
+
+void ParadoxReader::Impl::decodeRecord(const uchar* r, double* num, char* null) const
+{
+    const int n = int(columns.size());
     for (int i = 0; i < n; ++i) {
         const Column& c = columns[size_t(i)];
         const uchar* p = r + c.offset;
@@ -595,7 +630,7 @@ void ParadoxReader::Impl::decodeNumbers(const uchar* r)
 
 void ParadoxReader::Impl::build()
 {
-    if (built)
+    if (builtSerial == blockSerial && builtRow == rowNumber)
         return;
     const int n = int(columns.size());
     if (current.size() != n) {
@@ -615,23 +650,23 @@ void ParadoxReader::Impl::build()
         case Kind::Date:
         case Kind::Time:
         case Kind::Bcd:
-            if (nulls[size_t(i)])
+            if (rowNull[i])
                 putNull(v, slot[i]);
             else
-                put(v, slot[i], numbers[size_t(i)]);
+                put(v, slot[i], rowNumber[i]);
             break;
         case Kind::Long:
         case Kind::Short:
-            if (nulls[size_t(i)])
+            if (rowNull[i])
                 putNull(v, slot[i]);
             else
-                put(v, slot[i], int(numbers[size_t(i)]));
+                put(v, slot[i], int(rowNumber[i]));
             break;
         case Kind::Logical:
-            if (nulls[size_t(i)])
+            if (rowNull[i])
                 putNull(v, slot[i]);
             else
-                put(v, slot[i], numbers[size_t(i)] != 0);
+                put(v, slot[i], rowNumber[i] != 0);
             break;
         case Kind::Alpha: {
             int len = c.size;
@@ -677,15 +712,16 @@ void ParadoxReader::Impl::build()
         }
         }
     }
-    built = true;
+    builtSerial = blockSerial;
+    builtRow = rowNumber;
 }
 
 ParadoxReader::ParadoxReader(const QString& path) : d(std::make_unique<Impl>())
 {
     d->path = path;
     d->open();
-    m_numbers = d->numbers.data();
-    m_nulls = d->nulls.data();
+    m_stride = int(d->columns.size());
+    rewind();
 }
 
 ParadoxReader::~ParadoxReader() = default;
@@ -693,33 +729,46 @@ ParadoxReader::~ParadoxReader() = default;
 const ParadoxInfo& ParadoxReader::info() const { return d->info; }
 const FieldDefs& ParadoxReader::fields() const { return d->info.fields; }
 
-bool ParadoxReader::next()
+bool ParadoxReader::nextBlock()
 {
     for (;;) {
         if (d->chainIndex < d->chain.size()) {
-            const ChainBlock& b = d->chain[d->chainIndex];
-            if (d->recordInBlock < b.records) {
-                if (!d->blockRecords)
-                    d->blockRecords = d->blockData(b.number) + kBlockHeaderSize;
-                d->decodeNumbers(d->blockRecords + qint64(d->recordInBlock) * d->info.recordSize);
-                ++d->recordInBlock;
-                ++d->recordNumber;
-                return true;
-            }
-            ++d->chainIndex;
-            d->recordInBlock = 0;
-            d->blockRecords = nullptr;
-        } else if (!d->walkStep()) {
-            d->raw = nullptr;
+            const ChainBlock& b = d->chain[d->chainIndex++];
+            const quint32 from = d->startAt;
+            d->startAt = 0;
+            d->blockFirstNumber = d->recordsBefore + 1;
+            d->recordsBefore += b.records;
+            if (from >= b.records)
+                continue;
+            d->decodeBlock(b, from);
+            m_numbers = d->rowNumbers.data();
+            m_nulls = d->rowNulls.data();
+            m_left = b.records - from - 1;
+            return true;
+        }
+        if (!d->walkStep()) {
+            m_numbers = d->numbers.data();
+            m_nulls = d->nulls.data();
+            m_left = 0;
             return false;
         }
     }
 }
 
+void ParadoxReader::findCurrent()
+{
+    if (m_numbers == d->numbers.data())
+        throw EngineError(QStringLiteral("%1: no current record").arg(d->path));
+    const qint64 row = (m_numbers - d->rowNumbers.data()) / m_stride;
+    d->raw = d->blockRecords + (d->rowsFrom + row) * d->info.recordSize;
+    d->recordNumber = d->blockFirstNumber + d->rowsFrom + row;
+    d->rowNumber = m_numbers;
+    d->rowNull = m_nulls;
+}
+
 const Record& ParadoxReader::record()
 {
-    if (!d->raw)
-        throw EngineError(QStringLiteral("%1: no current record").arg(d->path));
+    findCurrent();
     d->build();
     return d->current;
 }
@@ -731,8 +780,7 @@ bool ParadoxReader::next(Record& rec)
     rec = Record();
     if (!next())
         return false;
-    d->build();
-    rec = d->current;
+    rec = record();
     return true;
 }
 
@@ -742,18 +790,19 @@ void ParadoxReader::check()
     if (d->hasMemos) {
         rewind();
         while (next())
-            d->build();
+            record();
     }
     rewind();
 }
 
 void ParadoxReader::rewind()
 {
-    d->raw = nullptr;
-    d->blockRecords = nullptr;
     d->chainIndex = 0;
-    d->recordInBlock = 0;
-    d->recordNumber = 0;
+    d->startAt = 0;
+    d->recordsBefore = 0;
+    m_numbers = d->numbers.data();
+    m_nulls = d->nulls.data();
+    m_left = 0;
 }
 
 bool ParadoxReader::seek(qint64 index)
@@ -765,11 +814,11 @@ bool ParadoxReader::seek(qint64 index)
     for (size_t b = 0; b < d->chain.size(); ++b) {
         if (index < qint64(d->chain[b].records)) {
             d->chainIndex = b;
-            d->recordInBlock = quint32(index);
+            d->startAt = quint32(index);
             return true;
         }
         index -= d->chain[b].records;
-        d->recordNumber += d->chain[b].records;
+        d->recordsBefore += d->chain[b].records;
     }
     d->chainIndex = d->chain.size();
     return false;
