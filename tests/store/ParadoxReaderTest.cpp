@@ -97,6 +97,44 @@ TEST(ParadoxReader, LastBlockCutShortByTheEndOfTheFile)
     }
 }
 
+// Tables of 8-byte numbers and time stamps only (the vessels' trend tables) are decoded a run of
+// values at a time: every value, blank and sign comes back, in every block, from any place a seek
+// starts at.
+TEST(ParadoxReader, EightByteTablesDecodeEveryValue)
+{
+    const FieldDefs fields = {{QStringLiteral("Stamp"), FieldType::DateTime, 0},
+                              {QStringLiteral("Value"), FieldType::Float, 0},
+                              {QStringLiteral("Money"), FieldType::Currency, 0}};
+    static const double numbers[] = {0.0, -1.5, 0.1, 1e300, -1e-300, 7320.0, -200.36, 4.9e-324, -4.9e-324, 123456789.125, -1e308};
+    const auto record = [](int i) {
+        const double stamp = (i % 2 ? 1 : -1) * (40000.0 + i / 1440.0);  // before and after day 0
+        return Record{i % 9 == 4 ? QVariant() : QVariant(stamp), i % 5 == 2 ? QVariant() : QVariant(numbers[i % 11]),
+                      i % 7 == 6 ? QVariant() : QVariant(-numbers[(i + 3) % 11])};
+    };
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("TREND.DB"));
+    const int count = 42 * 2 + 17;  // 42 records a 1 KiB block
+    writeRecords(path, fields, count, record);
+
+    ParadoxReader reader(path);
+    for (const int from : {0, 1, 41, 42, 45, count - 1}) {
+        SCOPED_TRACE(from);
+        ASSERT_TRUE(reader.seek(from));
+        for (int i = from; i < count; ++i) {
+            ASSERT_TRUE(reader.next());
+            const Record want = record(i);
+            for (int f = 0; f < 3; ++f) {
+                EXPECT_EQ(reader.isNull(f), !want[f].isValid()) << "record " << i << " field " << f;
+                if (want[f].isValid())
+                    EXPECT_EQ(reader.number(f), want[f].toDouble()) << "record " << i << " field " << f;
+            }
+            if (i % 10 == 0)
+                EXPECT_EQ(reader.record(), want) << "record " << i;
+        }
+        EXPECT_FALSE(reader.next());
+    }
+}
+
 // A graphic value is stored behind an 8-byte leader of its field type (a type word and the picture's
 // length); the value is the picture itself, wherever it is kept: in the record, in a suballocated
 // block or in a block of its own.

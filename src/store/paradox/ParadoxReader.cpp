@@ -11,7 +11,11 @@
 #include <unistd.h>
 #include <cstring>
 #include <QtEndian>
+#include <array>
 #include <vector>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "store/EngineError.h"
 #include "store/paradox/Paradox.h"
@@ -115,6 +119,63 @@ bool decodeBcd(const uchar* p, int digits, double& out)
         text[n++] = '0';
     const auto r = std::from_chars(text, text + n, out);
     return r.ec == std::errc();
+}
+
+// Decodes `count` 8-byte numbers (big-endian, sign bit flipped, all zero = blank) from `src`.
+void decodeEightByteScalar(const uchar* src, size_t count, double* __restrict num, char* __restrict null)
+{
+    for (size_t i = 0; i < count; ++i) {
+        quint64 v;
+        std::memcpy(&v, src + 8 * i, 8);
+        v = qFromBigEndian(v);
+        null[i] = v == 0;
+        // Sign bit set: a positive number, the bit cleared; else a negative one, all bits inverted.
+        const quint64 m = quint64(qint64(v) >> 63);
+        v ^= ~m | (m & 0x8000000000000000ull);
+        std::memcpy(num + i, &v, 8);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, four values a step, where the processor has AVX2 (chosen at run time); returns the
+// values decoded (a multiple of four).
+__attribute__((target("avx2"))) size_t decodeEightByteAvx2(const uchar* src, size_t count, double* num, char* null)
+{
+    // The blank flags of four values as four bytes, from the four bits of a mask.
+    static constexpr auto kNullBytes = [] {
+        std::array<quint32, 16> t{};
+        for (quint32 bits = 0; bits < 16; ++bits)
+            for (int j = 0; j < 4; ++j)
+                t[bits] |= ((bits >> j) & 1u) << (8 * j);
+        return t;
+    }();
+    const __m256i swap = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,
+                                          7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    const __m256i sign = _mm256_set1_epi64x(qint64(0x8000000000000000ull));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi64x(-1);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256i v = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 8 * i)), swap);
+        const __m256i positive = _mm256_cmpgt_epi64(zero, v);  // the sign bit set
+        const __m256i flip = _mm256_or_si256(_mm256_andnot_si256(positive, ones), sign);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(num + i), _mm256_xor_si256(v, flip));
+        const int blank = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(v, zero)));
+        std::memcpy(null + i, &kNullBytes[size_t(blank)], 4);
+    }
+    return i;
+}
+#endif
+
+void decodeEightByteValues(const uchar* src, size_t count, double* num, char* null)
+{
+    size_t done = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        done = decodeEightByteAvx2(src, count, num, null);
+#endif
+    decodeEightByteScalar(src + 8 * done, count - done, num + done, null + done);
 }
 
 // What a value of the reader's own record holds.
@@ -552,16 +613,7 @@ void ParadoxReader::Impl::decodeBlock(const ChainBlock& b, quint32 from)
     if (allEightByte) {
         // The records lie side by side: one run of 8-byte values.
         const size_t values = rows * n;
-        for (size_t i = 0; i < values; ++i) {
-            quint64 v;
-            std::memcpy(&v, r + 8 * i, 8);
-            v = qFromBigEndian(v);
-            null[i] = v == 0;
-            // Sign bit set: a positive number, the bit cleared; else a negative one, all bits inverted.
-            const quint64 m = quint64(qint64(v) >> 63);
-            v ^= ~m | (m & 0x8000000000000000ull);
-            std::memcpy(num + i, &v, 8);
-        }
+        decodeEightByteValues(r, values, num, null);
         for (const int c : timestampColumns)
             for (size_t i = size_t(c); i < values; i += n)
                 if (!null[i])
