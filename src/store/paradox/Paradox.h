@@ -46,9 +46,10 @@ public:
     // records of the last block cut off by the end of the file), a bad record count in a block or
     // an unreadable memo. A graphic value is the picture, without the leader stored before it.
     bool next(Record& rec);
-    // The same walk without building values: next() decodes the number, date, time, integer and
-    // logical fields of the next record, read with isNull() and number() (a logical reads 1 or 0);
-    // record() gives all its values as next(rec) does.
+    // The same walk without building values: next() steps to the next record, whose number, date,
+    // time, integer and logical fields read with isNull() and number() (a logical reads 1 or 0;
+    // they are decoded a block of records at a time); record() gives all its values as next(rec)
+    // does.
     bool next()
     {
         // The records of a block are decoded together; a step inside it moves to the next row.
