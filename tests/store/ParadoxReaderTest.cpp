@@ -51,7 +51,8 @@ QString checkError(const QString& path)
 }  // namespace
 
 // Writers that do not pad the last block end the file after its last record: every record in the
-// file reads; a record cut by the end of the file is damage.
+// file reads; a record cut by the end of the file is damage, found after the records before it were
+// read (so that a rebuild keeps them).
 TEST(ParadoxReader, LastBlockCutShortByTheEndOfTheFile)
 {
     QTemporaryDir tmp;
@@ -68,12 +69,14 @@ TEST(ParadoxReader, LastBlockCutShortByTheEndOfTheFile)
         const char* name;
         int size;              // bytes kept
         const char* error;     // part of the message, or nullptr: reads whole
+        int readBefore;        // records read before the error
     };
     const Case cases[] = {
-        {"cut right after the last record", recordsEnd, nullptr},
-        {"cut in the unused end of the block", recordsEnd + 100, nullptr},
-        {"cut inside the last record", recordsEnd - 1, "the header counts 40 records but the file has room for 39"},
-        {"cut inside the block header", lastBlock + 3, "the header counts 40 records but the file has room for 31"},
+        {"cut right after the last record", recordsEnd, nullptr, count},
+        {"cut in the unused end of the block", recordsEnd + 100, nullptr, count},
+        {"cut inside the last record", recordsEnd - 1, "the header counts 40 records but the file has room for 39", 39},
+        {"cut inside the block header", lastBlock + 3, "the header counts 40 records but the file has room for 31", 31},
+        {"cut inside the first block", header + 6 + 5 * kPlainRecord + 7, "the header counts 40 records but the file has room for 5", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +96,17 @@ TEST(ParadoxReader, LastBlockCutShortByTheEndOfTheFile)
         } else {
             const QString error = checkError(path);
             EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+            ParadoxReader reader(path);
+            Record rec;
+            int read = 0;
+            try {
+                for (; reader.next(rec); ++read)
+                    EXPECT_EQ(rec, plainRecord(read)) << "record " << read;
+                ADD_FAILURE() << "read without an error";
+            } catch (const DamagedTableError& e) {
+                EXPECT_TRUE(e.message().contains(QLatin1String(c.error))) << e.message().toStdString();
+            }
+            EXPECT_EQ(read, c.readBefore);
         }
     }
 }

@@ -273,6 +273,8 @@ struct ParadoxReader::Impl {
     quint64 walkTotal = 0;
     qint64 blocksInFile = 0;     // blocks whose header lies in the file
     qint64 lastBlockBytes = 0;   // of the last of them: less than a block when the file ends inside it
+    qint64 room = 0;             // records the file has room for
+    QString pendingDamage;       // records cut off by the end of the file: thrown by the next step
     std::vector<bool> visited;
 
     QByteArray buffer;          // file blocks [bufferFirst, bufferFirst + bufferCount)
@@ -291,6 +293,7 @@ struct ParadoxReader::Impl {
     void readHeader(const QByteArray& head);
     void startChain();
     bool walkStep();   // visits the next block of the chain; false when the walk is done
+    QString endOfFileDamage(const QString& what) const;
     void walkAll() { while (walkStep()) {} }
     const uchar* blockData(quint32 number);
     bool readAt(QFile& f, qint64 offset, char* to, qint64 size);
@@ -433,10 +436,8 @@ void ParadoxReader::Impl::startChain()
     blocksInFile = dataBytes >= kBlockHeaderSize ? (dataBytes - kBlockHeaderSize) / info.blockSize + 1 : 0;
     lastBlockBytes = blocksInFile ? qMin<qint64>(info.blockSize, dataBytes - (blocksInFile - 1) * info.blockSize) : 0;
     const qint64 perBlock = (info.blockSize - kBlockHeaderSize) / info.recordSize;
-    const qint64 room = blocksInFile ? (blocksInFile - 1) * perBlock + (lastBlockBytes - kBlockHeaderSize) / info.recordSize : 0;
+    room = blocksInFile ? (blocksInFile - 1) * perBlock + (lastBlockBytes - kBlockHeaderSize) / info.recordSize : 0;
     const quint32 expected = quint32(info.headerRecordCount);
-    if (qint64(expected) > room)
-        damaged(QStringLiteral("the header counts %1 records but the file has room for %2").arg(expected).arg(room));
     uchar first[2];
     if (::pread(file.handle(), first, 2, hFirstBlock) != 2)
         damaged(QStringLiteral("cannot read the header"));
@@ -447,14 +448,25 @@ void ParadoxReader::Impl::startChain()
     walkDone = nextBlock == 0;
 }
 
+QString ParadoxReader::Impl::endOfFileDamage(const QString& what) const
+{
+    const quint32 expected = quint32(info.headerRecordCount);
+    return qint64(expected) > room ? QStringLiteral("the header counts %1 records but the file has room for %2").arg(expected).arg(room)
+                                   : what;
+}
+
 bool ParadoxReader::Impl::walkStep()
 {
+    // A block cut short by the end of the file gave its records in the file first.
+    if (!pendingDamage.isEmpty())
+        damaged(pendingDamage);
     if (walkDone)
         return false;
     const quint32 expected = quint32(info.headerRecordCount);
     const quint32 block = nextBlock;
     if (qint64(block) > blocksInFile)
-        damaged(QStringLiteral("block %1 lies outside the file (%2 blocks), reached from block %3").arg(block).arg(blocksInFile).arg(previousBlock));
+        damaged(endOfFileDamage(QStringLiteral("block %1 lies outside the file (%2 blocks), reached from block %3")
+                                    .arg(block).arg(blocksInFile).arg(previousBlock)));
     if (visited[block])
         damaged(QStringLiteral("the block chain loops at block %1").arg(block));
     visited[block] = true;
@@ -466,20 +478,25 @@ bool ParadoxReader::Impl::walkStep()
             damaged(QStringLiteral("block %1 has a bad record count (last record at %2)").arg(block).arg(lastOffset));
         records = quint32(lastOffset / info.recordSize + 1);
     }
-    if (block == blocksInFile && kBlockHeaderSize + qint64(records) * info.recordSize > lastBlockBytes)
-        damaged(QStringLiteral("records of block %1 lie outside the file: it holds %2, the file ends after %3 of them")
-                    .arg(block).arg(records).arg((lastBlockBytes - kBlockHeaderSize) / info.recordSize));
     walkTotal += records;
     if (walkTotal > expected)
         damaged(QStringLiteral("the data blocks hold more records than the header counts (%1)").arg(expected));
-    if (records > 0)
-        chain.push_back({block, records});
+    // Records cut off by the end of the file are damage, after the ones before them (so that a
+    // rebuild keeps those).
+    quint32 inFile = records;
+    if (block == blocksInFile && kBlockHeaderSize + qint64(records) * info.recordSize > lastBlockBytes) {
+        inFile = quint32((lastBlockBytes - kBlockHeaderSize) / info.recordSize);
+        pendingDamage = endOfFileDamage(QStringLiteral("records of block %1 lie outside the file: it holds %2, the file ends after %3 of them")
+                                            .arg(block).arg(records).arg(inFile));
+    }
+    if (inFile > 0)
+        chain.push_back({block, inFile});
     previousBlock = block;
     nextBlock = le16(h);
-    if (nextBlock == 0) {
+    if (nextBlock == 0 && pendingDamage.isEmpty()) {
         walkDone = true;
         if (walkTotal != expected)
-            damaged(QStringLiteral("the header counts %1 records but the data blocks hold %2").arg(expected).arg(walkTotal));
+            damaged(endOfFileDamage(QStringLiteral("the header counts %1 records but the data blocks hold %2").arg(expected).arg(walkTotal)));
     }
     return true;
 }
