@@ -1,5 +1,6 @@
 // libFuzzer target of the Paradox reader. The input is a .DB file, optionally followed by the
-// marker "ORVMEMO!" and the table's .MB file; the table is opened and read whole. Typed engine
+// marker "ORVMEMO!" and the table's .MB file; the table is opened and read whole, then from the
+// middle on. Typed engine
 // errors are the expected outcome of bad input; anything else (a crash, a sanitizer report, a
 // hang caught by -timeout) is a fault.
 #include <QDir>
@@ -51,12 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     orv::store::ParadoxReader::looksLikeParadox(db);
     try {
         orv::store::ParadoxReader reader(db);
+        // Inputs of odd length read the values of a missing memo file as empty.
+        reader.setMissingMemoValuesEmpty(size % 2 == 1);
         orv::store::Record rec;
         qint64 chars = 0;
         while (reader.next(rec))
             for (const QVariant& v : rec)
                 chars += v.toString().size();
+        // Then from the middle on, by numbers.
+        double sum = 0;
+        if (reader.seek(reader.recordCount() / 2))
+            while (reader.next())
+                for (int f = 0; f < reader.fields().size(); ++f)
+                    sum += reader.isNull(f) ? 0 : reader.number(f);
         (void)chars;
+        (void)sum;
     } catch (const orv::store::EngineError&) {
     }
     return 0;

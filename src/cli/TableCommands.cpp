@@ -74,6 +74,11 @@ int tableDump(const QString& path)
         throw EngineError(QStringLiteral("cannot write to standard output"));
     writeCsv(out, s.fields, s.next);
     out.flush();
+    if (s.note) {
+        const QString note = s.note();
+        if (!note.isEmpty())
+            std::fprintf(stderr, "orvalis: %s\n", note.toUtf8().constData());
+    }
     return 0;
 }
 

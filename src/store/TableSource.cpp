@@ -1,5 +1,6 @@
 #include "store/TableSource.h"
 
+#include <QFileInfo>
 #include <memory>
 
 #include "store/paradox/Paradox.h"
@@ -19,7 +20,17 @@ TableSource paradoxTableSource(const QString& path)
     s.fields = info.fields;
     for (int i = 0; i < info.keyFieldCount; ++i)
         s.key << info.fields[i].name;
+    reader->setMissingMemoValuesEmpty(true);
     s.next = [reader](Record& rec) { return reader->next(rec); };
+    s.note = [reader, path] {
+        QStringList names;
+        for (const int field : reader->fieldsLeftEmpty())
+            names << reader->fields()[field].name;
+        if (names.isEmpty())
+            return QString();
+        return QStringLiteral("the memo file %1.MB is missing: the values it holds are left empty (fields: %2)")
+            .arg(QFileInfo(path).completeBaseName(), names.join(QStringLiteral(", ")));
+    };
     return s;
 }
 

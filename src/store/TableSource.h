@@ -20,9 +20,13 @@ struct TableSource {
     FieldDefs fields;
     QStringList key;          // primary key fields, in order
     std::function<bool(Record&)> next;  // fills the next record; false at the end
+    // After the walk: which fields were left empty and why (a Paradox table's missing memo file);
+    // empty when none were. Unset for native tables.
+    std::function<QString()> note;
 };
 
-// Throws TableNotFoundError, DamagedTableError, PasswordProtectedError.
+// Throws TableNotFoundError, DamagedTableError, PasswordProtectedError. Without its memo file the
+// table's other values still read: the values kept in that file read empty and `note` names their fields.
 TableSource paradoxTableSource(const QString& path);
 // The table `tableName` in the folder of `alias`, opened read-only; `session` must outlive the source.
 // Throws what Table::Open throws.

@@ -42,6 +42,18 @@ grep -q '^2,Frank,Mallory,fmallory@freeport.org,PO Box Z-547,Los Gatos,CA,94766,
   || fail "CUSTOMER.DB: record 2 not as expected"
 has_line "$tmp/customer.csv" "20,Trent,Romar,tromar@bellevue.org,PO Box Q-8874,Santa Cruz,CA,90427,,1996-04-08"
 
+# Without its memo file the table still dumps: the memos kept in that file are empty cells, those
+# kept in the record are there, and one line on stderr names the fields left empty.
+cp "$samples/CUSTOMER.DB" "$tmp/NOMEMO.DB"
+"$bin" table dump "$tmp/NOMEMO.DB" > "$tmp/nomemo.csv" 2> "$tmp/nomemo.err" || fail "NOMEMO.DB: dump failed: $(cat "$tmp/nomemo.err")"
+has_line "$tmp/nomemo.csv" "1,Luke,Justice,luke@fun.com,4-976 Sugarloaf Hwy,Santa Cruz,CA,94766,Small comment (less 100 symbols),1996-02-02"
+has_line "$tmp/nomemo.csv" "2,Frank,Mallory,fmallory@freeport.org,PO Box Z-547,Los Gatos,CA,94766,,1996-02-16"
+has_line "$tmp/nomemo.csv" "20,Trent,Romar,tromar@bellevue.org,PO Box Q-8874,Santa Cruz,CA,90427,,1996-04-08"
+[ "$(wc -l < "$tmp/nomemo.csv")" -eq 21 ] || fail "NOMEMO.DB: $(wc -l < "$tmp/nomemo.csv") lines, 21 expected"
+[ "$(wc -l < "$tmp/nomemo.err")" -eq 1 ] || fail "NOMEMO.DB: stderr is not one line: $(cat "$tmp/nomemo.err")"
+grep -qxF "orvalis: the memo file NOMEMO.MB is missing: the values it holds are left empty (fields: Comments)" "$tmp/nomemo.err" \
+  || fail "NOMEMO.DB: stderr '$(cat "$tmp/nomemo.err")'"
+
 "$bin" table info "$samples/CUSTOMER.DB" > "$tmp/info.txt"
 for line in "format: Paradox 7.0" "code page: 1252" "records: 20" "block size: 2048" "fields: 10" \
             "  1. CustNo: autoinc(4)" "  9. Comments: memo(110)" " 10. DateEntered: date(4)" "key: CustNo"; do
@@ -64,7 +76,7 @@ check_error "table not found: $tmp/NOPE.DB" "$bin" table dump "$tmp/NOPE.DB"
 check_error "TEXT.DB: neither a table of this engine nor a Paradox table" "$bin" table info "$tmp/TEXT.DB"
 check_error "EMPTY.DB: empty file" "$bin" table dump "$tmp/EMPTY.DB"
 head -c 3000 "$samples/ORDERS.DB" > "$tmp/CUT.DB"
-check_error "damaged table: CUT.DB: the header counts 224 records but the file has room for 0" "$bin" table dump "$tmp/CUT.DB"
+check_error "damaged table: CUT.DB: the header counts 224 records but the file has room for 13" "$bin" table dump "$tmp/CUT.DB"
 check_error "usage" "$bin" table
 check_error "unknown verb 'frobnicate'" "$bin" frobnicate
 

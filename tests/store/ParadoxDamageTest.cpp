@@ -77,8 +77,18 @@ const DamageCase kCases[] = {
     {"truncated in the fixed header", "ORDERS.DB", [](QByteArray& db, QByteArray&) { db.truncate(0x57); }, Expect::Damaged, "truncated header"},
     {"truncated in the field list", "ORDERS.DB", [](QByteArray& db, QByteArray&) { db.truncate(0x100); }, Expect::Damaged, "truncated header"},
     {"truncated before the header's end", "ORDERS.DB", [](QByteArray& db, QByteArray&) { db.truncate(kHeader - 1); }, Expect::Damaged, "truncated header"},
-    {"truncated in the first block", "ORDERS.DB", [](QByteArray& db, QByteArray&) { db.truncate(kHeader + 1000); }, Expect::Damaged, "room for 0"},
-    {"truncated by one byte", "ORDERS.DB", [](QByteArray& db, QByteArray&) { db.truncate(kOrdersSize - 1); }, Expect::Damaged, "room for"},
+    {"truncated in the first block", "ORDERS.DB", [](QByteArray& db, QByteArray&) { db.truncate(kHeader + 1000); }, Expect::Damaged, "room for 14"},
+    {"truncated inside the last record", "ORDERS.DB", [](QByteArray& db, QByteArray&) { db.truncate(kOrdersSize - kBlock + 6 + 28 * 71 - 1); }, Expect::Damaged, "room for 223"},
+    {"truncated inside the last block's header", "ORDERS.DB", [](QByteArray& db, QByteArray&) { db.truncate(kOrdersSize - kBlock + 5); }, Expect::Damaged, "room for 196"},
+    {"records of a block cut off while the header count fits", "ORDERS.DB",
+     [](QByteArray& db, QByteArray&) {
+         // Blocks 1 and 8 hold 20 records each, the header counts 208, the file ends inside record 20 of block 8.
+         put16(db, kHeader + 4, 19 * 71);
+         put16(db, kHeader + 7 * kBlock + 4, 19 * 71);
+         put32(db, 6, 208);
+         db.truncate(kOrdersSize - kBlock + 6 + 20 * 71 - 1);
+     },
+     Expect::Damaged, "records of block 8 lie outside the file"},
     {"unknown version byte", "ORDERS.DB", [](QByteArray& db, QByteArray&) { db[0x39] = char(0x7F); }, Expect::Damaged, "not a Paradox table"},
     {"index file type", "ORDERS.DB", [](QByteArray& db, QByteArray&) { db[0x04] = 1; }, Expect::Damaged, "not a data table"},
     {"bad block size code", "ORDERS.DB", [](QByteArray& db, QByteArray&) { db[0x05] = 5; }, Expect::Damaged, "block size"},
@@ -182,6 +192,26 @@ TEST(ParadoxDamage, EachDamageGivesATypedError)
         EXPECT_TRUE(message.contains(QLatin1String(c.fragment))) << message.toStdString();
         if (c.expect == Expect::Damaged)
             EXPECT_TRUE(message.startsWith(QStringLiteral("damaged table: %1.DB: ").arg(stem))) << message.toStdString();
+    }
+}
+
+// ORDERS.DB's last block is full: the unused end of it (54 bytes) may be cut off by the end of the
+// file, as writers that do not pad the last block leave it; the table reads whole.
+TEST(ParadoxDamage, UnusedEndOfTheLastBlockCutOff)
+{
+    ORV_REQUIRE_PARADOX_SAMPLES(samples);
+    QTemporaryDir tmp;
+    const QByteArray db = readBytes(samples + QStringLiteral("/ORDERS.DB"));
+    ASSERT_EQ(db.size(), kOrdersSize);
+    const auto whole = orv::test::readAllRecords(samples + QStringLiteral("/ORDERS.DB"));
+    ASSERT_EQ(whole.size(), 224u);
+    for (const int cut : {1, kBlock - 6 - 28 * 71}) {
+        SCOPED_TRACE(cut);
+        const QString path = tmp.filePath(QStringLiteral("ORDERS.DB"));
+        writeBytes(path, db.left(kOrdersSize - cut));
+        const QString error = readError(path);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(orv::test::readAllRecords(path), whole);
     }
 }
 

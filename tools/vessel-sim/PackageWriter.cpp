@@ -41,13 +41,14 @@ void setModified(const QString& path, TDateTime when)
           QStringLiteral("cannot set the time of %1").arg(path));
 }
 
-// Cuts a Paradox table inside its first data block: the reader finds the block outside the file.
+// Cuts a Paradox table inside the first record of its first data block (after the block's 6-byte
+// header): the reader finds the records cut off by the end of the file.
 void truncateParadox(const QString& path)
 {
     qint64 keep = 0;
     {
         const store::ParadoxReader reader(path);
-        keep = reader.info().headerSize + reader.info().blockSize / 2;
+        keep = reader.info().headerSize + 6 + reader.info().recordSize / 2;
     }
     QFile f(path);
     check(f.size() > keep && f.resize(keep), QStringLiteral("cannot damage %1").arg(path));

@@ -3,6 +3,7 @@
 // every field type with NULLs, memo/blob files, code-page conversion of values and field names to UTF-8.
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -41,13 +42,25 @@ public:
     // Iterates the records in block-chain order. `rec` is set to the field count's values; it
     // shares them with the reader until the next call, so read it through a const reference
     // (std::as_const): a non-const access copies the values first.
-    // Returns false at the end. Throws DamagedTableError on a cycle, a block outside the file,
-    // a bad record count in a block or an unreadable memo.
+    // Returns false at the end. Throws DamagedTableError on a cycle, a block outside the file (or
+    // records of the last block cut off by the end of the file), a bad record count in a block or
+    // an unreadable memo. A graphic value is the picture, without the leader stored before it.
     bool next(Record& rec);
-    // The same walk without building values: next() decodes the number, date, time, integer and
-    // logical fields of the next record, read with isNull() and number() (a logical reads 1 or 0);
-    // record() gives all its values as next(rec) does.
-    bool next();
+    // The same walk without building values: next() steps to the next record, whose number, date,
+    // time, integer and logical fields read with isNull() and number() (a logical reads 1 or 0;
+    // they are decoded a block of records at a time); record() gives all its values as next(rec)
+    // does.
+    bool next()
+    {
+        // The records of a block are decoded together; a step inside it moves to the next row.
+        if (m_left > 0) {
+            --m_left;
+            m_numbers += m_stride;
+            m_nulls += m_stride;
+            return true;
+        }
+        return nextBlock();
+    }
     bool isNull(int field) const { return m_nulls[field] != 0; }
     double number(int field) const { return m_numbers[field]; }
     const Record& record();
@@ -63,14 +76,28 @@ public:
     // Walks all records; stops early when fn returns false. Returns the number of records visited.
     qint64 forEach(const std::function<bool(const Record&)>& fn);
 
+    // True when the table has memo or blob fields but its memo file (.MB) is not beside it.
+    bool memoFileMissing() const;
+    // With `true`, a memo or blob value kept in a missing memo file reads as NULL instead of
+    // throwing DamagedTableError (the other values and those kept in the record read as ever);
+    // fieldsLeftEmpty() then names the fields of the values left empty so far. A memo file that
+    // is there but damaged is an error in either case.
+    void setMissingMemoValuesEmpty(bool on);
+    QList<int> fieldsLeftEmpty() const;
+
     // True when the file starts with a plausible Paradox table header (cheap sniff, no exceptions).
     static bool looksLikeParadox(const QString& path);
 
 private:
+    bool nextBlock();
+    void findCurrent();
+
     struct Impl;
     std::unique_ptr<Impl> d;
     const double* m_numbers = nullptr;  // the current record's numbers and blanks (inside *d)
     const char* m_nulls = nullptr;
+    qint64 m_left = 0;                  // records of the decoded block after the current one
+    int m_stride = 0;                   // fields
 };
 
 struct ParadoxWriteOptions {

@@ -1,6 +1,9 @@
 // Our Paradox table reader: checks the header, then walks the data block chain as it reads the records
 // (bounded: every block at most once, inside the file, with a record count that fits the block, the
 // sum matching the header at the end), decoding records block by block from large sequential reads.
+// The file may end inside its last block (writers that do not pad it) as long as that block's
+// records lie in the file. Graphic values lose their type's leader; without the memo file the values
+// kept in it are an error, or read empty when the caller allows it.
 // check() walks it whole at once, for callers that must know a table is sound before they use it.
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +11,11 @@
 #include <unistd.h>
 #include <cstring>
 #include <QtEndian>
+#include <array>
 #include <vector>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "store/EngineError.h"
 #include "store/paradox/Paradox.h"
@@ -21,7 +28,7 @@ using namespace paradox;
 
 namespace {
 
-enum class Kind : uchar { Alpha, Short, Long, Double, Logical, Date, Time, Timestamp, Bcd, Bytes, TextBlob, BinaryBlob };
+enum class Kind : uchar { Alpha, Short, Long, Double, Logical, Date, Time, Timestamp, Bcd, Bytes, TextBlob, BinaryBlob, Graphic };
 
 struct Column {
     int offset = 0;
@@ -38,6 +45,9 @@ struct ChainBlock {
 
 constexpr qint64 kReadChunk = 1 << 14;  // blocks are read in pieces of 16 KiB (decoded while in the first-level cache)
 constexpr quint32 kMaxBlobLength = 0xFFFFu * quint32(kMbBlockSize);
+// A graphic value starts with a leader of its field type (a type word and the picture's length, u32
+// each); the picture follows.
+constexpr int kGraphicLeaderSize = 8;
 
 int versionFromId(uchar id)
 {
@@ -67,8 +77,8 @@ Kind kindForCode(uchar code)
     case kMemo:
     case kFmtMemo: return Kind::TextBlob;
     case kBlob:
-    case kOle:
-    case kGraphic: return Kind::BinaryBlob;
+    case kOle: return Kind::BinaryBlob;
+    case kGraphic: return Kind::Graphic;
     case kTime: return Kind::Time;
     case kTimestamp: return Kind::Timestamp;
     case kBcd: return Kind::Bcd;
@@ -109,6 +119,63 @@ bool decodeBcd(const uchar* p, int digits, double& out)
         text[n++] = '0';
     const auto r = std::from_chars(text, text + n, out);
     return r.ec == std::errc();
+}
+
+// Decodes `count` 8-byte numbers (big-endian, sign bit flipped, all zero = blank) from `src`.
+void decodeEightByteScalar(const uchar* src, size_t count, double* __restrict num, char* __restrict null)
+{
+    for (size_t i = 0; i < count; ++i) {
+        quint64 v;
+        std::memcpy(&v, src + 8 * i, 8);
+        v = qFromBigEndian(v);
+        null[i] = v == 0;
+        // Sign bit set: a positive number, the bit cleared; else a negative one, all bits inverted.
+        const quint64 m = quint64(qint64(v) >> 63);
+        v ^= ~m | (m & 0x8000000000000000ull);
+        std::memcpy(num + i, &v, 8);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, four values a step, where the processor has AVX2 (chosen at run time); returns the
+// values decoded (a multiple of four).
+__attribute__((target("avx2"))) size_t decodeEightByteAvx2(const uchar* src, size_t count, double* num, char* null)
+{
+    // The blank flags of four values as four bytes, from the four bits of a mask.
+    static constexpr auto kNullBytes = [] {
+        std::array<quint32, 16> t{};
+        for (quint32 bits = 0; bits < 16; ++bits)
+            for (int j = 0; j < 4; ++j)
+                t[bits] |= ((bits >> j) & 1u) << (8 * j);
+        return t;
+    }();
+    const __m256i swap = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,
+                                          7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    const __m256i sign = _mm256_set1_epi64x(qint64(0x8000000000000000ull));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi64x(-1);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256i v = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 8 * i)), swap);
+        const __m256i positive = _mm256_cmpgt_epi64(zero, v);  // the sign bit set
+        const __m256i flip = _mm256_or_si256(_mm256_andnot_si256(positive, ones), sign);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(num + i), _mm256_xor_si256(v, flip));
+        const int blank = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(v, zero)));
+        std::memcpy(null + i, &kNullBytes[size_t(blank)], 4);
+    }
+    return i;
+}
+#endif
+
+void decodeEightByteValues(const uchar* src, size_t count, double* num, char* null)
+{
+    size_t done = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        done = decodeEightByteAvx2(src, count, num, null);
+#endif
+    decodeEightByteScalar(src + 8 * done, count - done, num + done, null + done);
 }
 
 // What a value of the reader's own record holds.
@@ -162,18 +229,35 @@ struct ParadoxReader::Impl {
     std::unique_ptr<ParadoxCodePage> codePage;
     std::vector<ChainBlock> chain;
 
+    // The walk: the block of the chain to decode next, the record in it to start at (after a seek),
+    // the records of the chain before it.
     size_t chainIndex = 0;
-    quint32 recordInBlock = 0;
-    const uchar* blockRecords = nullptr;  // the records of chain[chainIndex] in `buffer`, once looked up
-    qint64 recordNumber = 0;  // records returned so far (for messages)
+    quint32 startAt = 0;
+    qint64 recordsBefore = 0;
 
-    // The numbers of the current record, decoded by every step; the whole record as values only when
-    // asked for (`built`), shared with the caller then. `slotKinds` says what each value holds, so that
-    // a number replaces a number of the same type in place.
+    // The block decoded last: its records in `buffer`, and the numbers and blanks of its records from
+    // `rowsFrom` on, a row of one per field each (the reader's m_numbers and m_nulls point at the
+    // current record's row). `blockSerial` counts the blocks decoded.
+    const uchar* blockRecords = nullptr;
+    quint32 rowsFrom = 0;
+    qint64 blockFirstNumber = 0;  // of its first record, counted from 1 in chain order
+    std::vector<double> rowNumbers;
+    std::vector<char> rowNulls;
+    quint64 blockSerial = 0;
+    // The row of no record (before the first and after the last): all blank.
     std::vector<double> numbers;
     std::vector<char> nulls;
-    const uchar* raw = nullptr;  // the current record in `buffer`
-    bool built = false;
+
+    // The current record, as record() found it: in `buffer`, its number (for messages), its row.
+    // The whole record as values only when asked for (`builtSerial`/`builtRow`), shared with the
+    // caller then. `slotKinds` says what each value holds, so that a number replaces a number of the
+    // same type in place.
+    const uchar* raw = nullptr;
+    qint64 recordNumber = 0;
+    const double* rowNumber = nullptr;
+    const char* rowNull = nullptr;
+    quint64 builtSerial = ~quint64(0);
+    const double* builtRow = nullptr;
     bool hasMemos = false;
     // Every field an 8-byte number or time stamp, side by side (the vessels' trend tables): decoded
     // in one straight loop, the time stamps converted after it.
@@ -187,7 +271,10 @@ struct ParadoxReader::Impl {
     quint32 previousBlock = 0;
     bool walkDone = false;
     quint64 walkTotal = 0;
-    qint64 blocksInFile = 0;
+    qint64 blocksInFile = 0;     // blocks whose header lies in the file
+    qint64 lastBlockBytes = 0;   // of the last of them: less than a block when the file ends inside it
+    qint64 room = 0;             // records the file has room for
+    QString pendingDamage;       // records cut off by the end of the file: thrown by the next step
     std::vector<bool> visited;
 
     QByteArray buffer;          // file blocks [bufferFirst, bufferFirst + bufferCount)
@@ -197,6 +284,8 @@ struct ParadoxReader::Impl {
     bool mbLooked = false;
     QFile mb;
     qint64 mbSize = 0;
+    bool missingMemoValuesEmpty = false;
+    std::vector<char> leftEmpty;  // per field: a value was left empty for the missing memo file
 
     [[noreturn]] void damaged(const QString& what) const { throw DamagedTableError(damagedMessage(path, what)); }
 
@@ -204,13 +293,17 @@ struct ParadoxReader::Impl {
     void readHeader(const QByteArray& head);
     void startChain();
     bool walkStep();   // visits the next block of the chain; false when the walk is done
+    QString endOfFileDamage(const QString& what) const;
     void walkAll() { while (walkStep()) {} }
     const uchar* blockData(quint32 number);
     bool readAt(QFile& f, qint64 offset, char* to, qint64 size);
-    void decodeNumbers(const uchar* r);
+    void decodeBlock(const ChainBlock& b, quint32 from);
+    void decodeRecord(const uchar* r, double* num, char* null) const;
     void build();
     QByteArray blobBytes(const uchar* p, int size, int field);
     QByteArray readMemoFile(quint32 offset, quint32 length, int field);
+    bool openMemoFile();
+    [[noreturn]] void valueDamaged(const char* what, int field, const QString& detail) const;
 };
 
 bool ParadoxReader::Impl::readAt(QFile& f, qint64 offset, char* to, qint64 size)
@@ -317,9 +410,10 @@ void ParadoxReader::Impl::readHeader(const QByteArray& head)
         if (columns[i].kind == Kind::Double && columns[i - 1].kind == Kind::Double)
             columns[i - 1].run = columns[i].run + 1;
     for (const Column& c : columns)
-        hasMemos = hasMemos || c.kind == Kind::TextBlob || c.kind == Kind::BinaryBlob;
+        hasMemos = hasMemos || c.kind == Kind::TextBlob || c.kind == Kind::BinaryBlob || c.kind == Kind::Graphic;
     numbers.assign(columns.size(), 0);
     nulls.assign(columns.size(), 1);
+    leftEmpty.assign(columns.size(), 0);
     allEightByte = true;
     for (size_t i = 0; i < columns.size(); ++i) {
         const Column& c = columns[i];
@@ -336,11 +430,14 @@ void ParadoxReader::Impl::readHeader(const QByteArray& head)
 
 void ParadoxReader::Impl::startChain()
 {
-    blocksInFile = (fileSize - info.headerSize) / info.blockSize;
+    // Writers that do not pad the last block end the file after its last record: a block counts
+    // when its header lies in the file, and its records that do.
+    const qint64 dataBytes = fileSize - info.headerSize;
+    blocksInFile = dataBytes >= kBlockHeaderSize ? (dataBytes - kBlockHeaderSize) / info.blockSize + 1 : 0;
+    lastBlockBytes = blocksInFile ? qMin<qint64>(info.blockSize, dataBytes - (blocksInFile - 1) * info.blockSize) : 0;
     const qint64 perBlock = (info.blockSize - kBlockHeaderSize) / info.recordSize;
+    room = blocksInFile ? (blocksInFile - 1) * perBlock + (lastBlockBytes - kBlockHeaderSize) / info.recordSize : 0;
     const quint32 expected = quint32(info.headerRecordCount);
-    if (qint64(expected) > blocksInFile * perBlock)
-        damaged(QStringLiteral("the header counts %1 records but the file has room for %2").arg(expected).arg(blocksInFile * perBlock));
     uchar first[2];
     if (::pread(file.handle(), first, 2, hFirstBlock) != 2)
         damaged(QStringLiteral("cannot read the header"));
@@ -351,14 +448,25 @@ void ParadoxReader::Impl::startChain()
     walkDone = nextBlock == 0;
 }
 
+QString ParadoxReader::Impl::endOfFileDamage(const QString& what) const
+{
+    const quint32 expected = quint32(info.headerRecordCount);
+    return qint64(expected) > room ? QStringLiteral("the header counts %1 records but the file has room for %2").arg(expected).arg(room)
+                                   : what;
+}
+
 bool ParadoxReader::Impl::walkStep()
 {
+    // A block cut short by the end of the file gave its records in the file first.
+    if (!pendingDamage.isEmpty())
+        damaged(pendingDamage);
     if (walkDone)
         return false;
     const quint32 expected = quint32(info.headerRecordCount);
     const quint32 block = nextBlock;
     if (qint64(block) > blocksInFile)
-        damaged(QStringLiteral("block %1 lies outside the file (%2 blocks), reached from block %3").arg(block).arg(blocksInFile).arg(previousBlock));
+        damaged(endOfFileDamage(QStringLiteral("block %1 lies outside the file (%2 blocks), reached from block %3")
+                                    .arg(block).arg(blocksInFile).arg(previousBlock)));
     if (visited[block])
         damaged(QStringLiteral("the block chain loops at block %1").arg(block));
     visited[block] = true;
@@ -373,14 +481,22 @@ bool ParadoxReader::Impl::walkStep()
     walkTotal += records;
     if (walkTotal > expected)
         damaged(QStringLiteral("the data blocks hold more records than the header counts (%1)").arg(expected));
-    if (records > 0)
-        chain.push_back({block, records});
+    // Records cut off by the end of the file are damage, after the ones before them (so that a
+    // rebuild keeps those).
+    quint32 inFile = records;
+    if (block == blocksInFile && kBlockHeaderSize + qint64(records) * info.recordSize > lastBlockBytes) {
+        inFile = quint32((lastBlockBytes - kBlockHeaderSize) / info.recordSize);
+        pendingDamage = endOfFileDamage(QStringLiteral("records of block %1 lie outside the file: it holds %2, the file ends after %3 of them")
+                                            .arg(block).arg(records).arg(inFile));
+    }
+    if (inFile > 0)
+        chain.push_back({block, inFile});
     previousBlock = block;
     nextBlock = le16(h);
-    if (nextBlock == 0) {
+    if (nextBlock == 0 && pendingDamage.isEmpty()) {
         walkDone = true;
         if (walkTotal != expected)
-            damaged(QStringLiteral("the header counts %1 records but the data blocks hold %2").arg(expected).arg(walkTotal));
+            damaged(endOfFileDamage(QStringLiteral("the header counts %1 records but the data blocks hold %2").arg(expected).arg(walkTotal)));
     }
     return true;
 }
@@ -395,33 +511,29 @@ const uchar* ParadoxReader::Impl::blockData(quint32 number)
         if (buffer.size() < bytes)
             buffer.resize(bytes);
         const qint64 pos = info.headerSize + qint64(number - 1) * info.blockSize;
-        if (::pread(file.handle(), buffer.data(), size_t(bytes), off_t(pos)) != bytes)
+        // The last block may be cut short by the end of the file: the rest reads as zeros (the walk
+        // never lets a record there be read).
+        const qint64 inFile = qMin(bytes, fileSize - pos);
+        if (::pread(file.handle(), buffer.data(), size_t(inFile), off_t(pos)) != inFile)
             damaged(QStringLiteral("cannot read block %1").arg(number));
+        if (inFile < bytes)
+            std::memset(buffer.data() + inFile, 0, size_t(bytes - inFile));
         bufferFirst = number;
         bufferCount = count;
-        blockRecords = nullptr;
     }
     return reinterpret_cast<const uchar*>(buffer.constData()) + qint64(number - bufferFirst) * info.blockSize;
 }
 
 QByteArray ParadoxReader::Impl::readMemoFile(quint32 offset, quint32 length, int field)
 {
-    const QString fieldName = info.fields[field].name;
-    const qint64 record = recordNumber;  // counted when the record was stepped to
-    auto fail = [&](const QString& what) {
-        damaged(QStringLiteral("memo of field '%1' in record %2: %3").arg(fieldName).arg(record).arg(what));
-    };
-    if (!mbLooked) {
-        mbLooked = true;
-        const QString mbPath = findCompanion(path, QStringLiteral(".MB"));
-        if (!mbPath.isEmpty()) {
-            mb.setFileName(mbPath);
-            if (mb.open(QIODevice::ReadOnly))
-                mbSize = mb.size();
+    auto fail = [&](const QString& what) { valueDamaged("memo", field, what); };
+    if (!openMemoFile()) {
+        if (missingMemoValuesEmpty) {
+            leftEmpty[size_t(field)] = 1;
+            return {};
         }
-    }
-    if (!mb.isOpen())
         fail(QStringLiteral("the memo file %1.MB is missing").arg(QFileInfo(path).completeBaseName()));
+    }
     if (offset == 0)
         fail(QStringLiteral("%1 bytes that are not in the memo file").arg(length));
     if (length > kMaxBlobLength)
@@ -466,6 +578,25 @@ QByteArray ParadoxReader::Impl::readMemoFile(quint32 offset, quint32 length, int
     return data;
 }
 
+bool ParadoxReader::Impl::openMemoFile()
+{
+    if (!mbLooked) {
+        mbLooked = true;
+        const QString mbPath = findCompanion(path, QStringLiteral(".MB"));
+        if (!mbPath.isEmpty()) {
+            mb.setFileName(mbPath);
+            if (mb.open(QIODevice::ReadOnly))
+                mbSize = mb.size();
+        }
+    }
+    return mb.isOpen();
+}
+
+void ParadoxReader::Impl::valueDamaged(const char* what, int field, const QString& detail) const
+{
+    damaged(QStringLiteral("%1 of field '%2' in record %3: %4").arg(QLatin1String(what), info.fields[field].name).arg(recordNumber).arg(detail));
+}
+
 // Blob leader: the first size-10 bytes hold the start of the data, then the .MB offset (low byte:
 // index in a suballocated block, 0xFF: a block of its own), the length and a modification number.
 // Data that fits the leader is kept there only.
@@ -481,29 +612,38 @@ QByteArray ParadoxReader::Impl::blobBytes(const uchar* p, int size, int field)
     return readMemoFile(offset, length, field);
 }
 
-void ParadoxReader::Impl::decodeNumbers(const uchar* r)
+// Decodes the numbers of the records of chain block `b` from record `from` on into rows.
+void ParadoxReader::Impl::decodeBlock(const ChainBlock& b, quint32 from)
 {
-    const int n = int(columns.size());
-    raw = r;
-    built = false;
-    double* num = numbers.data();
-    char* null = nulls.data();
+    blockRecords = blockData(b.number) + kBlockHeaderSize;
+    rowsFrom = from;
+    ++blockSerial;
+    const size_t n = columns.size();
+    const size_t rows = b.records - from;
+    if (rowNumbers.size() < rows * n) {
+        rowNumbers.resize(rows * n);
+        rowNulls.resize(rows * n);
+    }
+    const uchar* r = blockRecords + qint64(from) * info.recordSize;
+    double* __restrict num = rowNumbers.data();
+    char* __restrict null = rowNulls.data();
     if (allEightByte) {
-        for (int i = 0; i < n; ++i) {
-            quint64 v;
-            std::memcpy(&v, r + 8 * i, 8);
-            v = qFromBigEndian(v);
-            null[i] = v == 0;
-            // Sign bit set: a positive number, the bit cleared; else a negative one, all bits inverted.
-            const quint64 m = quint64(qint64(v) >> 63);
-            v ^= ~m | (m & 0x8000000000000000ull);
-            std::memcpy(num + i, &v, 8);
-        }
-        for (int i : timestampColumns)
-            if (!null[i])
-                num[i] = timestampToDays(num[i]);
+        // The records lie side by side: one run of 8-byte values.
+        const size_t values = rows * n;
+        decodeEightByteValues(r, values, num, null);
+        for (const int c : timestampColumns)
+            for (size_t i = size_t(c); i < values; i += n)
+                if (!null[i])
+                    num[i] = timestampToDays(num[i]);
         return;
     }
+    for (size_t k = 0; k < rows; ++k)
+        decodeRecord(r + qint64(k) * info.recordSize, num + k * n, null + k * n);
+}
+
+void ParadoxReader::Impl::decodeRecord(const uchar* r, double* num, char* null) const
+{
+    const int n = int(columns.size());
     for (int i = 0; i < n; ++i) {
         const Column& c = columns[size_t(i)];
         const uchar* p = r + c.offset;
@@ -559,7 +699,7 @@ void ParadoxReader::Impl::decodeNumbers(const uchar* r)
 
 void ParadoxReader::Impl::build()
 {
-    if (built)
+    if (builtSerial == blockSerial && builtRow == rowNumber)
         return;
     const int n = int(columns.size());
     if (current.size() != n) {
@@ -579,23 +719,23 @@ void ParadoxReader::Impl::build()
         case Kind::Date:
         case Kind::Time:
         case Kind::Bcd:
-            if (nulls[size_t(i)])
+            if (rowNull[i])
                 putNull(v, slot[i]);
             else
-                put(v, slot[i], numbers[size_t(i)]);
+                put(v, slot[i], rowNumber[i]);
             break;
         case Kind::Long:
         case Kind::Short:
-            if (nulls[size_t(i)])
+            if (rowNull[i])
                 putNull(v, slot[i]);
             else
-                put(v, slot[i], int(numbers[size_t(i)]));
+                put(v, slot[i], int(rowNumber[i]));
             break;
         case Kind::Logical:
-            if (nulls[size_t(i)])
+            if (rowNull[i])
                 putNull(v, slot[i]);
             else
-                put(v, slot[i], numbers[size_t(i)] != 0);
+                put(v, slot[i], rowNumber[i] != 0);
             break;
         case Kind::Alpha: {
             int len = c.size;
@@ -625,8 +765,14 @@ void ParadoxReader::Impl::build()
                 putOther(v, slot[i], codePage->decode(bytes.constData(), bytes.size()));
             break;
         }
-        case Kind::BinaryBlob: {
+        case Kind::BinaryBlob:
+        case Kind::Graphic: {
             QByteArray bytes = blobBytes(p, c.size, i);
+            if (c.kind == Kind::Graphic && !bytes.isEmpty()) {
+                if (bytes.size() < kGraphicLeaderSize)
+                    valueDamaged("graphic", i, QStringLiteral("%1 bytes, shorter than its %2-byte leader").arg(bytes.size()).arg(kGraphicLeaderSize));
+                bytes.remove(0, kGraphicLeaderSize);
+            }
             if (bytes.isEmpty())
                 putNull(v, slot[i]);
             else
@@ -635,15 +781,16 @@ void ParadoxReader::Impl::build()
         }
         }
     }
-    built = true;
+    builtSerial = blockSerial;
+    builtRow = rowNumber;
 }
 
 ParadoxReader::ParadoxReader(const QString& path) : d(std::make_unique<Impl>())
 {
     d->path = path;
     d->open();
-    m_numbers = d->numbers.data();
-    m_nulls = d->nulls.data();
+    m_stride = int(d->columns.size());
+    rewind();
 }
 
 ParadoxReader::~ParadoxReader() = default;
@@ -651,33 +798,46 @@ ParadoxReader::~ParadoxReader() = default;
 const ParadoxInfo& ParadoxReader::info() const { return d->info; }
 const FieldDefs& ParadoxReader::fields() const { return d->info.fields; }
 
-bool ParadoxReader::next()
+bool ParadoxReader::nextBlock()
 {
     for (;;) {
         if (d->chainIndex < d->chain.size()) {
-            const ChainBlock& b = d->chain[d->chainIndex];
-            if (d->recordInBlock < b.records) {
-                if (!d->blockRecords)
-                    d->blockRecords = d->blockData(b.number) + kBlockHeaderSize;
-                d->decodeNumbers(d->blockRecords + qint64(d->recordInBlock) * d->info.recordSize);
-                ++d->recordInBlock;
-                ++d->recordNumber;
-                return true;
-            }
-            ++d->chainIndex;
-            d->recordInBlock = 0;
-            d->blockRecords = nullptr;
-        } else if (!d->walkStep()) {
-            d->raw = nullptr;
+            const ChainBlock& b = d->chain[d->chainIndex++];
+            const quint32 from = d->startAt;
+            d->startAt = 0;
+            d->blockFirstNumber = d->recordsBefore + 1;
+            d->recordsBefore += b.records;
+            if (from >= b.records)
+                continue;
+            d->decodeBlock(b, from);
+            m_numbers = d->rowNumbers.data();
+            m_nulls = d->rowNulls.data();
+            m_left = b.records - from - 1;
+            return true;
+        }
+        if (!d->walkStep()) {
+            m_numbers = d->numbers.data();
+            m_nulls = d->nulls.data();
+            m_left = 0;
             return false;
         }
     }
 }
 
+void ParadoxReader::findCurrent()
+{
+    if (m_numbers == d->numbers.data())
+        throw EngineError(QStringLiteral("%1: no current record").arg(d->path));
+    const qint64 row = (m_numbers - d->rowNumbers.data()) / m_stride;
+    d->raw = d->blockRecords + (d->rowsFrom + row) * d->info.recordSize;
+    d->recordNumber = d->blockFirstNumber + d->rowsFrom + row;
+    d->rowNumber = m_numbers;
+    d->rowNull = m_nulls;
+}
+
 const Record& ParadoxReader::record()
 {
-    if (!d->raw)
-        throw EngineError(QStringLiteral("%1: no current record").arg(d->path));
+    findCurrent();
     d->build();
     return d->current;
 }
@@ -689,8 +849,7 @@ bool ParadoxReader::next(Record& rec)
     rec = Record();
     if (!next())
         return false;
-    d->build();
-    rec = d->current;
+    rec = record();
     return true;
 }
 
@@ -700,18 +859,19 @@ void ParadoxReader::check()
     if (d->hasMemos) {
         rewind();
         while (next())
-            d->build();
+            record();
     }
     rewind();
 }
 
 void ParadoxReader::rewind()
 {
-    d->raw = nullptr;
-    d->blockRecords = nullptr;
     d->chainIndex = 0;
-    d->recordInBlock = 0;
-    d->recordNumber = 0;
+    d->startAt = 0;
+    d->recordsBefore = 0;
+    m_numbers = d->numbers.data();
+    m_nulls = d->nulls.data();
+    m_left = 0;
 }
 
 bool ParadoxReader::seek(qint64 index)
@@ -723,11 +883,11 @@ bool ParadoxReader::seek(qint64 index)
     for (size_t b = 0; b < d->chain.size(); ++b) {
         if (index < qint64(d->chain[b].records)) {
             d->chainIndex = b;
-            d->recordInBlock = quint32(index);
+            d->startAt = quint32(index);
             return true;
         }
         index -= d->chain[b].records;
-        d->recordNumber += d->chain[b].records;
+        d->recordsBefore += d->chain[b].records;
     }
     d->chainIndex = d->chain.size();
     return false;
@@ -746,6 +906,19 @@ qint64 ParadoxReader::forEach(const std::function<bool(const Record&)>& fn)
             break;
     }
     return count;
+}
+
+bool ParadoxReader::memoFileMissing() const { return d->hasMemos && !d->openMemoFile(); }
+
+void ParadoxReader::setMissingMemoValuesEmpty(bool on) { d->missingMemoValuesEmpty = on; }
+
+QList<int> ParadoxReader::fieldsLeftEmpty() const
+{
+    QList<int> fields;
+    for (size_t i = 0; i < d->leftEmpty.size(); ++i)
+        if (d->leftEmpty[i])
+            fields << int(i);
+    return fields;
 }
 
 bool ParadoxReader::looksLikeParadox(const QString& path)
