@@ -651,6 +651,7 @@ RebuildResult TBDEUtil::rebuildTable(const QString& path, const TableStructure& 
                 [&](int percent) { report(UtilityPhase::Data, percent); }, result);
         } else {
             ParadoxReader reader(path);
+            reader.setMissingMemoValuesEmpty(true);  // the other fields of every record are kept
             const qint64 counted = reader.recordCount();
             Record rec;
             QVariant value;
@@ -669,6 +670,13 @@ RebuildResult TBDEUtil::rebuildTable(const QString& path, const TableStructure& 
                 result.notes << QStringLiteral("records after record %1 could not be read (%2)").arg(read).arg(e.message());
                 result.lost = std::max<qint64>(0, counted - read);
                 result.lostCounted = counted > read;
+            }
+            if (reader.memoFileMissing() && !reader.fieldsLeftEmpty().isEmpty()) {
+                QStringList names;
+                for (int f : reader.fieldsLeftEmpty())
+                    names << structure.fields.value(f).name;
+                result.notes << QStringLiteral("the memo file is missing: the values it held are left empty (fields: %1)")
+                                    .arg(names.join(QStringLiteral(", ")));
             }
         }
         report(UtilityPhase::Data, 100);

@@ -224,3 +224,34 @@ TEST_F(TableUtilityTest, ParadoxTableWithABrokenChainKeepsTheBlocksBeforeTheBrea
     for (int i = 0; i < 3; ++i, t->Next())
         EXPECT_EQ(t->value(0), all[size_t(i)][0]);
 }
+
+TEST_F(TableUtilityTest, ParadoxTableWithoutItsMemoFileKeepsEveryRecordWithTheMemosEmpty)
+{
+    const QString path = vesselFile(QStringLiteral("NOTES.DB"));
+    const FieldDefs fields = {fd("Id", FieldType::Integer), fd("Note", FieldType::Memo, 20), fd("Value", FieldType::Float)};
+    int i = 0;
+    writeParadoxTable(path, fields, 1, [&](Record& rec) {
+        if (i == 8)
+            return false;
+        rec = {i + 1, QStringLiteral("a note too long to be kept in the record, number %1").arg(i), i * 0.25};
+        ++i;
+        return true;
+    });
+    ASSERT_TRUE(QFile::remove(vesselFile(QStringLiteral("NOTES.MB"))));
+
+    TBDEUtil util;
+    const QStringList findings = util.verifyTable(path);
+    ASSERT_EQ(findings.size(), 1);
+    EXPECT_TRUE(findings[0].contains(QStringLiteral("the memo file NOTES.MB is missing"))) << findings[0].toStdString();
+    TableStructure s;
+    ASSERT_TRUE(util.readStructure(path, s));
+    const RebuildResult r = util.rebuildTable(path, s);
+    EXPECT_EQ(r.kept, 8);
+    EXPECT_EQ(r.lost, 0);
+    EXPECT_EQ(r.notes, QStringList{QStringLiteral("the memo file is missing: the values it held are left empty (fields: Note)")});
+    auto t = open(QStringLiteral("NOTES.DB"));
+    t->Last();
+    EXPECT_EQ(t->asInteger(QStringLiteral("Id")), 8);
+    EXPECT_EQ(t->asFloat(QStringLiteral("Value")), 7 * 0.25);
+    EXPECT_TRUE(t->isNull(QStringLiteral("Note")));
+}
