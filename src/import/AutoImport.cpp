@@ -1,7 +1,6 @@
 #include "import/AutoImport.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <utility>
 
 #include "import/ImportLog.h"
@@ -58,15 +57,22 @@ int AutoImportPackages(DM_System& dm, ImportMonitor& monitor)
     }
     if (names.isEmpty())
         return 0;
-    const uint32_t newestStamp = *std::max_element(stamps.begin(), stamps.end());
+    const QStringList listed = names;
     names = SortPackagesByDate(names, stamps);
 
+    // A package that cannot be unzipped is reported and the run goes on with the next one. The
+    // vessel record moves only as far as the newest package that was unzipped: a package that fails
+    // after it (one still being copied into the folder, say) is tried again at the next run instead
+    // of being passed over for good; the log counts the packages imported, never a failed one.
     int unzipped = 0;
+    QString newest;
     for (const QString& name : std::as_const(names))
-        if (ImportPackage(dm, dir, name, monitor).extracted)
+        if (ImportPackage(dm, dir, name, monitor).extracted) {
             ++unzipped;
+            newest = name;
+        }
 
-    if (s.AutoImportCount > 0) {
+    if (unzipped > 0) {
         // The vessel record marks these packages as done, so it is written last: a run interrupted
         // before it is repeated whole next time, and every step before it bears repeating. The
         // merge appends nothing twice, retention runs again over whatever the repeated run
@@ -74,12 +80,11 @@ int AutoImportPackages(DM_System& dm, ImportMonitor& monitor)
         // the record would be skipped by an interruption between the two, since the repeated run
         // finds nothing new.
         ApplyRetention(dm);
-        writeImportLog(dm, autoImportLogText(s.AutoImportCount));
+        writeImportLog(dm, autoImportLogText(unzipped));
         store::Table& record = dm.currentVesselRecord();
-        const QString newest = names.last();
         TDateTime stamp = fileStampDateTime(dir + newest);
-        if (stamp == 0)
-            stamp = fileStampToDateTime(newestStamp);
+        if (stamp == 0)  // the package went away meanwhile: its stamp as listed
+            stamp = fileStampToDateTime(stamps[int(listed.indexOf(newest))]);
         store::editRecord(record, [&] {
             record.setAsString(fld::SourceDirName, folder);
             record.setAsString(fld::SourceFileName, newest);

@@ -171,9 +171,41 @@ TEST_F(ImportDataTest, CorruptPackageBetweenTwoGoodOnes)
     EXPECT_EQ(prompts.texts(PromptKind::Message)[0],
               zipResultText(ZipResult::ArchiveDamaged, ps[1].path));
     EXPECT_EQ(shortTrendRecords(), ps[0].shortTrendRecords + ps[2].shortTrendRecords);
-    EXPECT_EQ(logTexts(), QStringList{"New data from 3 zip file(s) automatically imported"});
+    EXPECT_EQ(logTexts(), QStringList{"New data from 2 zip file(s) automatically imported"});
     EXPECT_EQ(vesselField(fld::SourceFileName).toString(), QFileInfo(ps[2].path).fileName());
     expectNoPackageTables();
+}
+
+// The newest package cannot be unzipped (still being copied, say): the record stays on the last
+// package imported, so the next run tries it again and imports it once it is whole; a run in which
+// every package fails logs nothing and leaves the record alone.
+TEST_F(ImportDataTest, FailedNewestPackageIsTriedAgainAtTheNextRun)
+{
+    const QList<sim::WrittenPackage> ps = write(options(2));
+    QFile last(ps[1].path);
+    ASSERT_TRUE(last.open(QIODevice::ReadOnly));
+    const QByteArray whole = last.readAll();
+    last.close();
+    const QDateTime stamp = QFileInfo(ps[1].path).lastModified();
+    TestInstallation::writeFile(ps[1].path, whole.left(whole.size() / 2));
+    setModified(ps[1].path, stamp);
+
+    EXPECT_EQ(autoImport(), 1);
+    EXPECT_EQ(prompts.texts(PromptKind::Message).size(), 1);
+    EXPECT_EQ(logTexts(), QStringList{"New data from 1 zip file(s) automatically imported"});
+    EXPECT_EQ(vesselField(fld::SourceFileName).toString(), QFileInfo(ps[0].path).fileName());
+
+    EXPECT_EQ(autoImport(), 0);  // still cut: reported again, nothing logged, the record unchanged
+    EXPECT_EQ(prompts.texts(PromptKind::Message).size(), 2);
+    EXPECT_EQ(logTexts().size(), 1);
+    EXPECT_EQ(vesselField(fld::SourceFileName).toString(), QFileInfo(ps[0].path).fileName());
+
+    TestInstallation::writeFile(ps[1].path, whole);  // the copy completed
+    setModified(ps[1].path, stamp);
+    EXPECT_EQ(autoImport(), 1);
+    EXPECT_EQ(shortTrendRecords(), ps[0].shortTrendRecords + ps[1].shortTrendRecords);
+    EXPECT_EQ(vesselField(fld::SourceFileName).toString(), QFileInfo(ps[1].path).fileName());
+    EXPECT_EQ(logTexts().last(), "New data from 1 zip file(s) automatically imported");
 }
 
 TEST_F(ImportDataTest, TenPackagesFromTheCurrentFolderCutTheLogText)
