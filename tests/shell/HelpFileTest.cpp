@@ -54,7 +54,7 @@ TEST_F(HelpFileTest, EveryHelpContextNumberOpensItsTopic)
     const QList<QPair<int, QString>> expected = {
         {101, "/About.htm"},        {104, "/TrendSetup.htm"}, {201, "/MainWindow.htm"},
         {301, "/ConfigVessel.htm"}, {302, "/ImportData.htm"}, {303, "/ImportLog.htm"},
-        {304, "/Options.htm"},      {305, "/SelectVessel.htm"}, {306, "/TrendPlots.htm"},
+        {304, "/Options.htm"},      {305, "/SelectVessel.htm"}, {306, "/TrendPlots.htm"}, {601, "/VoyageSummary.htm"},
     };
     EXPECT_EQ(help().contextMap().size(), expected.size());
     for (const auto& [number, topic] : expected) {

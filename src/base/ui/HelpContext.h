@@ -20,6 +20,7 @@ constexpr int ImportLog = 303;           // Help button of the import log dialog
 constexpr int Options = 304;             // Help button of the options dialog
 constexpr int SelectVessel = 305;        // Help button of the vessel selection dialog
 constexpr int TrendCharts = 306;         // the long trend and short trend charts
+constexpr int VoyageSummary = 601;       // the voyage summary dialog and the layout designer
 }  // namespace help
 
 class HelpContext {

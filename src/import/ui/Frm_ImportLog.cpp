@@ -26,7 +26,9 @@ Frm_ImportLog::Frm_ImportLog(store::DM_System& dm, QWidget* parent) : QDialog(pa
     DBGrid_ImportLog->setObjectName(QStringLiteral("DBGrid_ImportLog"));
     DBGrid_ImportLog->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid_ImportLog->horizontalHeader()->setStretchLastSection(true);  // the status takes the rest
-    DBGrid_ImportLog->setColumnWidth(0, 117);
+    // The date column's classic width, wider when the date and time texts need it.
+    DBGrid_ImportLog->resizeColumnToContents(0);
+    DBGrid_ImportLog->setColumnWidth(0, qMax(117, DBGrid_ImportLog->columnWidth(0)));
     DBGrid_ImportLog->setColumnWidth(1, 265);
     auto* buttons = new ButtonRow;
     Cmd_OK = buttons->add(QStringLiteral("Cmd_OK"), QStringLiteral("OK"), true);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "base/ErrorHandler.h"
+#include "base/ui/HelpContext.h"
 #include "base/Finally.h"
 #include "base/Prompts.h"
 #include "base/WaitCursor.h"
@@ -29,6 +30,7 @@ Frm_VoyageSummary::Frm_VoyageSummary(store::DM_System& dm, PrinterProvider print
 {
     setObjectName(QStringLiteral("Frm_VoyageSummary"));
     setWindowTitle(QStringLiteral("Voyage Consumptions Summary Data"));
+    HelpContext::set(this, help::VoyageSummary);
     m_controls = new VoyageSummaryControls(dm, VoyageSummaryControls::Variant::Dialog);
 
     Lbl_EditLayout = new QLabel(QStringLiteral("Edit layout"));

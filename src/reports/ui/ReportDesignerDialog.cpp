@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "base/ErrorHandler.h"
+#include "base/ui/HelpContext.h"
 #include "base/Prompts.h"
 #include "reports/PageImage.h"
 #include "reports/VoyageReport.h"
@@ -74,6 +75,7 @@ ReportDesignerDialog::ReportDesignerDialog(const QString& layoutPath, QWidget* p
 {
     setObjectName(QStringLiteral("ReportDesignerDialog1"));
     setWindowTitle(QStringLiteral("Report Designer - ") + layoutPath);
+    HelpContext::set(this, help::VoyageSummary);
     try {
         m_layout = loadVoyageLayout(layoutPath);
     } catch (const std::exception& e) {

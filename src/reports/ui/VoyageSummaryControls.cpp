@@ -3,6 +3,7 @@
 #include "base/ErrorHandler.h"
 
 #include <QCheckBox>
+#include <QStyle>
 #include <QDateEdit>
 #include <QDoubleValidator>
 #include <QEvent>
@@ -134,7 +135,14 @@ VoyageSummaryControls::VoyageSummaryControls(store::DM_System& dm, Variant varia
     root->addLayout(facts);
     root->addWidget(GroupBox2);
     auto* skip = new QHBoxLayout;
-    skip->addWidget(DBChk_Skip);
+    if (dialog) {
+        skip->addWidget(DBChk_Skip);
+    } else {
+        // The report tab's narrow column: the check box's whole text on a line of its own.
+        root->addWidget(DBChk_Skip);
+        skip->addSpacing(DBChk_Skip->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                         DBChk_Skip->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+    }
     skip->addWidget(DBTxt_LimitRunningHours);
     skip->addWidget(Lbl_RunningHours);
     skip->addStretch();

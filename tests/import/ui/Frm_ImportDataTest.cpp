@@ -193,7 +193,10 @@ TEST_F(FrmImportDataTest, ImportLogDialogShowsAndClearsTheVesselsRecords)
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Date");
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Status");
     EXPECT_EQ(model->index(1, 1).data().toString(), "second");
-    EXPECT_EQ(dialog.DBGrid_ImportLog->columnWidth(0), 117);
+    // The date column keeps its classic width, wider where the date and time need it.
+    EXPECT_GE(dialog.DBGrid_ImportLog->columnWidth(0), 117);
+    const QString date = model->index(1, 0).data().toString();
+    EXPECT_GE(dialog.DBGrid_ImportLog->columnWidth(0), dialog.DBGrid_ImportLog->fontMetrics().horizontalAdvance(date));
     // The status column takes the rest of the width, and a long status shows whole as a tooltip.
     dialog.resize(700, 400);
     dialog.show();

@@ -222,6 +222,19 @@ TEST(VoyageSummaryPanel, UnitFromTheLastVoyageAndSilentCheck)
     }
 }
 
+// In the report tab's narrow column every caption of the panel shows whole.
+TEST(VoyageSummaryPanel, CaptionsShowWholeInTheReportColumn)
+{
+    VoyageSummaryFixture fx(test::voyageRows(3));
+    Panel_VoyageSummary panel(fx.dm());
+    panel.resize(310, 600);  // the tab page inside the main window's report column
+    panel.show();
+    EXPECT_LE(panel.width(), 310);
+    QCheckBox* skip = panel.controls()->DBChk_Skip;
+    EXPECT_EQ(skip->text(), "Skip voyages with less than ");
+    EXPECT_GE(skip->width(), skip->sizeHint().width());
+}
+
 // The panel writes its option at every tab change once loaded, and nothing before.
 TEST(VoyageSummaryPanel, StoresTheSelectionAtEveryTabChange)
 {
