@@ -9,6 +9,9 @@
 // sanitizer report, a hang, a package table or a temporary file left in the vessel folder, a file
 // written outside it, an accumulated table that no longer opens, or one changed by a failed import.
 //
+// Half of the mutations change the bytes of one stored (uncompressed) entry in place and write its
+// new CRC into the archive, so that damaged tables get past the zip's checks into the conversion.
+//
 // ORV_FUZZ_WRITE_SEEDS=DIR: writes the seed packages into DIR and exits (fuzz/make-package-seeds.sh).
 #include <QCoreApplication>
 #include <QDateTime>
@@ -17,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
+#include <zlib.h>
 
 #include "FuzzSupport.h"
 #include "TestInstallation.h"
@@ -127,15 +132,18 @@ World& world()
     return *w;
 }
 
-// Writes the seed packages: full tables, increments that append, overlap or come first, a report.
+// Writes the seed packages: increments that append or bring nothing new and a report, stored; a
+// full table, compressed.
 void writeSeeds(const QString& dir)
 {
     QDir().mkpath(dir);
     int written = 0;
-    const auto table = [&](const QString& name, const FieldDefs& defs, const QList<TDateTime>& keys) {
+    const auto table = [&](const QString& name, const FieldDefs& defs, const QList<TDateTime>& keys, bool stored = true) {
         const QString work = fuzz::workDir().path() + QStringLiteral("/%1/").arg(++written);  // one per table
         QDir().mkpath(work);
         qsizetype i = 0;
+        ParadoxWriteOptions small;
+        small.blockSizeKiB = 1;
         writeParadoxTable(work + name, defs, 1, [&](Record& r) {
             if (i == keys.size())
                 return false;
@@ -144,8 +152,8 @@ void writeSeeds(const QString& dir)
                 r[f] = double(i * 10 + f) / 4;
             ++i;
             return true;
-        });
-        return ZipWriteEntry{name, work + name, {}, QDateTime(), false};
+        }, small);
+        return ZipWriteEntry{name, work + name, {}, QDateTime(), stored};
     };
     const FieldDefs longDefs{{fld::LogDate, FieldType::DateTime, 0}, {QStringLiteral("ME Power"), FieldType::Float, 0}};
     const FieldDefs shortDefs = loggingHistoryFieldDefs();
@@ -161,7 +169,7 @@ void writeSeeds(const QString& dir)
         {QStringLiteral("increments.zip"),
          {table(QStringLiteral("ORVDataTab_LongTrend_Inc.DB"), longDefs, overlapping),
           table(QStringLiteral("ORVDataTab_LoggingHistory_Inc.DB"), shortDefs, shortLater), report}},
-        {QStringLiteral("full-long-trend.zip"), {table(QStringLiteral("ORVDataTab_LongTrend.DB"), longDefs, later)}},
+        {QStringLiteral("full-long-trend.zip"), {table(QStringLiteral("ORVDataTab_LongTrend.DB"), longDefs, later, false)}},
         {QStringLiteral("nothing-new.zip"),
          {table(QStringLiteral("ORVDataTab_LongTrend_Inc.DB"), longDefs, longTrendKeys().mid(0, 2)),
           {QStringLiteral("ORVDataTab_LongTrend_Inc.VAL"), QString(), QByteArray("1\r\n"), QDateTime(), true}}},
@@ -173,7 +181,63 @@ void writeSeeds(const QString& dir)
     }
 }
 
+quint16 rd16(const uint8_t* p) { return quint16(p[0] | p[1] << 8); }
+quint32 rd32(const uint8_t* p) { return quint32(rd16(p)) | quint32(rd16(p + 2)) << 16; }
+void wr32(uint8_t* p, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+// A stored entry's data and where its CRC is kept.
+struct StoredEntry {
+    size_t data = 0, size = 0, localCrc = 0, centralCrc = 0;
+};
+
+QList<StoredEntry> storedEntries(const uint8_t* data, size_t size)
+{
+    QList<StoredEntry> out;
+    size_t end = size;  // the end record: the last signature with room for the record
+    const size_t lowest = size > 0xFFFF + 22 ? size - 0xFFFF - 22 : 0;
+    for (size_t i = size >= 22 ? size - 22 + 1 : 0; i-- > lowest;) {
+        if (rd32(data + i) == 0x06054b50) {
+            end = i;
+            break;
+        }
+    }
+    if (end == size)
+        return out;
+    size_t p = rd32(data + end + 16);
+    for (int n = rd16(data + end + 10); n > 0 && p + 46 <= end && rd32(data + p) == 0x02014b50; --n) {
+        const uint8_t* h = data + p;
+        const size_t local = rd32(h + 42), compressed = rd32(h + 20);
+        if (rd16(h + 10) == 0 && local + 30 <= size && rd32(data + local) == 0x04034b50) {
+            const size_t start = local + 30 + rd16(data + local + 26) + rd16(data + local + 28);
+            if (compressed > 0 && start + compressed <= size)
+                out << StoredEntry{start, compressed, local + 14, p + 16};
+        }
+        p += 46 + size_t(rd16(h + 28)) + rd16(h + 30) + rd16(h + 32);
+    }
+    return out;
+}
+
 }  // namespace
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    std::minstd_rand random(seed);
+    const QList<StoredEntry> entries = random() % 2 ? storedEntries(data, size) : QList<StoredEntry>();
+    if (entries.isEmpty())
+        return LLVMFuzzerMutate(data, size, maxSize);
+    const StoredEntry& e = entries[qsizetype(random() % quint32(entries.size()))];
+    LLVMFuzzerMutate(data + e.data, e.size, e.size);  // in place: what follows keeps its offsets
+    const quint32 crc = quint32(crc32(0, data + e.data, uInt(e.size)));
+    wr32(data + e.localCrc, crc);
+    wr32(data + e.centralCrc, crc);
+    return size;
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

@@ -1,11 +1,5 @@
 #!/usr/bin/env bash
-# The help file reader's fuzz target (internal files, topics, sitemaps, search),
-# built with clang and run for 20 seconds from a fixed seed, so that every test run walks the same
-# inputs first (skipped without clang). `FUZZ_TARGET=help scripts/run-fuzz` explores freely.
+# The help file reader's fuzz target (internal files, topics, sitemaps, search), run briefly (lib/fuzz.sh).
 set -euo pipefail
-. "$(dirname "$0")/lib/skip.sh"
-root=${ORV_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
-if ! command -v clang++ >/dev/null 2>&1; then
-  skip "clang++ is not installed; the fuzz target needs clang's libFuzzer"
-fi
-FUZZ_TARGET=help FUZZ_SECONDS=20 FUZZ_SEED=${FUZZ_SEED:-1} exec "$root/scripts/run-fuzz"
+. "$(dirname "$0")/lib/fuzz.sh"
+fuzz_briefly help 20
