@@ -1,7 +1,9 @@
 // libFuzzer target of the zip adapter: the spanned-zip joiner, libzip's reading of the joined (or
 // plain) archive, the listing and the extraction. The input is split into parts by its first bytes:
 //
-//   byte 0         low two bits: parts - 1 (1 to 4); bit 2: part names in capitals
+//   byte 0         low two bits: parts - 1 (1 to 4); bit 2: part names in capitals; bit 3: the
+//                  first part lies in a subfolder, and a disk request names that folder, then the
+//                  part's file, then cancels
 //   then           a 32-bit little-endian length for every part but the last
 //   then           the parts' bytes one after the other; the last part takes the rest
 //
@@ -45,13 +47,14 @@ const Folders& folders()
 }
 
 // Splits the input into its parts (see the layout above).
-QList<QByteArray> splitParts(const uint8_t* data, size_t size, bool& capitals)
+QList<QByteArray> splitParts(const uint8_t* data, size_t size, bool& capitals, bool& moved)
 {
     QList<QByteArray> parts;
     if (size == 0)
         return parts;
     const int count = 1 + (data[0] & 3);
     capitals = data[0] & 4;
+    moved = (data[0] & 8) && count > 1;
     size_t pos = 1;
     QList<size_t> lengths;
     for (int i = 0; i + 1 < count; ++i) {
@@ -84,6 +87,8 @@ void checkExtraction(const QList<ZipEntryInfo>& listed, const QStringList& partN
     QStringList expected{QStringLiteral("parts"), QStringLiteral("target"), QStringLiteral("temp")};
     for (const QString& p : partNames)
         expected << QStringLiteral("parts/") + p;
+    if (partNames.first().startsWith(QLatin1String("moved/")))
+        expected << QStringLiteral("parts/moved");
     QStringList found;
     for (const QString& e : fuzz::entriesUnder(fuzz::workDir().path()))
         if (!e.startsWith(QLatin1String("target/")))
@@ -119,25 +124,37 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const Folders& f = folders();
-    bool capitals = false;
-    const QList<QByteArray> parts = splitParts(data, size, capitals);
+    bool capitals = false, moved = false;
+    const QList<QByteArray> parts = splitParts(data, size, capitals, moved);
     if (parts.isEmpty())
         return 0;
     fuzz::resetFolder(f.parts);
     fuzz::resetFolder(f.target);
-    QStringList names;
+    QStringList names;  // relative to the parts folder
     for (int i = 0; i < parts.size(); ++i) {
-        names << partName(i, int(parts.size()), capitals);
+        names << (moved && i == 0 ? QStringLiteral("moved/") : QString()) + partName(i, int(parts.size()), capitals);
+        QDir().mkpath(QFileInfo(f.parts + names.last()).absolutePath());
         fuzz::writeFile(f.parts + names.last(), parts[i].constData(), parts[i].size());
     }
 
     QList<ZipEntryInfo> listed;
     {
         ZipArchive zip(f.parts + names.last());
+        int asked = 0;
+        if (moved)
+            zip.setDiskRequest([&](int disk, QString& where) {
+                ++asked;
+                if (asked == 1)
+                    where = f.parts + QStringLiteral("moved");
+                else if (asked == 2)
+                    where = f.parts + names[disk == 0 ? names.size() - 1 : std::min<qsizetype>(disk - 1, names.size() - 1)];
+                return asked <= 2;
+            });
         if (zip.list(QStringLiteral("*.*"), listed) == ZipResult::Success)
             zip.extract({QStringLiteral("*.DB"), QStringLiteral("*.*")}, f.target);
         if (qEnvironmentVariableIsSet("ORV_FUZZ_VERBOSE"))  // what a seed does: ORV_FUZZ_VERBOSE=1 fuzz_zip SEED
-            std::fprintf(stderr, "%lld entries: %s\n", qint64(listed.size()), qPrintable(zip.lastErrorText()));
+            std::fprintf(stderr, "%lld entries, %d disk requests: %s\n", qint64(listed.size()), asked,
+                         qPrintable(zip.lastErrorText()));
     }
     checkExtraction(listed, names, parts);
     if (!fuzz::entriesUnder(f.temp).isEmpty())

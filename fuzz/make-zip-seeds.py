@@ -2,7 +2,7 @@
 """Writes the small seed corpus of the zip fuzz target into fuzz/corpus/zip/, in the target's input
 layout (byte 0: parts - 1 and the capitals bit, a 32-bit length per part but the last, the parts):
 a plain archive, spanned archives of two and three parts (one with its part names in capitals and
-a part boundary inside a local header), and archives whose entry names try to leave the target
+a part boundary inside a local header, one whose first part is found through a disk request), and archives whose entry names try to leave the target
 folder. Run it again after changing it; the fuzz target's fault inputs are added to the folder by
 hand."""
 import io
@@ -54,8 +54,8 @@ def spanned(zip_bytes, cuts):
     return parts
 
 
-def layout(parts, capitals=False):
-    head = bytes([(len(parts) - 1) | (4 if capitals else 0)])
+def layout(parts, capitals=False, moved=False):
+    head = bytes([(len(parts) - 1) | (4 if capitals else 0) | (8 if moved else 0)])
     return head + b"".join(struct.pack("<I", len(p)) for p in parts[:-1]) + b"".join(parts)
 
 
@@ -76,6 +76,7 @@ def main():
                                           ("..", b"dots", zipfile.ZIP_STORED),
                                           ("SAME.txt", b"1", zipfile.ZIP_STORED),
                                           ("same.TXT", b"2", zipfile.ZIP_STORED)])]),
+        "spanned-2-moved": layout(spanned(plain, [300]), moved=True),
         "spanned-hostile": layout(spanned(archive([("../../x.DB", DATA, zipfile.ZIP_DEFLATED),
                                                    ("ok.DB", DATA[:100], zipfile.ZIP_STORED)]), [120])),
     }
