@@ -2,10 +2,14 @@
 // of every comparable type (names with blanks and quotes among them) and a Blob field. When it
 // compiles, the condition is run by SQLite on two records (one with values, one blank) stored in
 // the native tables' column types, and, where the filter is numeric, compared with matches(): both
-// must select the same records. The input is also read back as a quoted literal. Typed engine
+// must select the same records; a date-time literal's value must survive being written as the
+// increment merge writes its key filter. Each text is read with three users' format settings. The
+// input is also read back as a quoted literal. Typed engine
 // errors (SyntaxError, ConversionError) are the expected outcome of bad text; anything else (an SQL
 // text that SQLite rejects, a disagreement, a crash, a sanitizer report) is a fault.
+#include <QLocale>
 #include <QString>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <sqlite3.h>
@@ -14,6 +18,7 @@
 #include "store/DateTime.h"
 #include "store/EngineError.h"
 #include "store/FilterParser.h"
+#include "store/FormatSettings.h"
 #include "store/sqlite/SqliteUtil.h"
 #include "store/sqlite/TableStorage.h"
 
@@ -94,27 +99,57 @@ QList<qint64> sqlRows(const CompiledFilter& f, const QString& text)
     return rows;
 }
 
+// The settings a filter is read with: the fixed English ones, German (dotted dates, decimal comma)
+// and US (month first, AM/PM).
+const QList<FormatSettings>& settings()
+{
+    static const QList<FormatSettings> all{FormatSettings::english(), FormatSettings::fromLocale(QLocale(QLocale::German, QLocale::Germany)),
+                                           FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates))};
+    return all;
+}
+
+// A date-time literal's value written as the increment merge writes its key filter reads back
+// within a millisecond (for the years that pattern can hold).
+void checkRoundTrip(const CompiledFilter& f, const QString& text)
+{
+    for (const FilterTerm& t : f.terms) {
+        if (t.literal.isNull() || !isDateTimeType(fields()[t.field].type))
+            continue;
+        const TDateTime v = t.literal.toDouble();
+        if (!(v >= EncodeDate(1, 1, 1) && v < EncodeDate(9999, 12, 31)))
+            continue;
+        const QString written = FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss.zzz"), v);
+        TDateTime back = 0;
+        if (!TryStrToDateTimeLiteral(written, back) || std::abs(back - v) * kMsPerDay > 1.0)
+            fault(qPrintable(QStringLiteral("the date-time %1 written as \"%2\" does not read back").arg(v, 0, 'g', 17).arg(written)), text);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    try {
-        const CompiledFilter f = compileFilter(text, fields());
-        const QList<qint64> rows = sqlRows(f, text);
-        if (f.numeric(fields())) {
-            QList<qint64> mine;
-            if (f.matches(fullRecord()))
-                mine << 1;
-            if (f.matches(Record(fields().size())))
-                mine << 2;
-            if (mine != rows)
-                fault("matches() and the SQL condition select different records", text);
+    for (const FormatSettings& fs : settings()) {
+        FormatSettings::setCurrent(fs);
+        try {
+            const CompiledFilter f = compileFilter(text, fields());
+            const QList<qint64> rows = sqlRows(f, text);
+            if (f.numeric(fields())) {
+                QList<qint64> mine;
+                if (f.matches(fullRecord()))
+                    mine << 1;
+                if (f.matches(Record(fields().size())))
+                    mine << 2;
+                if (mine != rows)
+                    fault("matches() and the SQL condition select different records", text);
+            }
+            checkRoundTrip(f, text);
+            // The same text with a qualifier and an offset, as in a DELETE statement.
+            (void)compileFilter(text, fields(), QStringLiteral("src."), 17, QStringLiteral("DELETE FROM x WHERE ") + text);
+        } catch (const SyntaxError&) {
+        } catch (const ConversionError&) {
         }
-        // The same text with a qualifier and an offset, as in a DELETE statement.
-        (void)compileFilter(text, fields(), QStringLiteral("src."), 17, QStringLiteral("DELETE FROM x WHERE ") + text);
-    } catch (const SyntaxError&) {
-    } catch (const ConversionError&) {
     }
 
     // Any text written as a literal reads back as itself.
