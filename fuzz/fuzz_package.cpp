@@ -1,7 +1,9 @@
 // libFuzzer target of the import of a whole vessel data package: the input is the package's zip
 // file, imported as the automatic import does it (ImportPackage: the count of new reports, the
 // unzip into the vessel folder, the conversion of the package's Paradox tables and their merge into
-// the vessel's native trend tables).
+// the vessel's native trend tables); an input of odd length as the manual import does it (the same,
+// then the import log, the retention of reports and short trend data, with a disk request that
+// cancels).
 //
 // A test installation with one vessel is made once per process on tmpfs; the vessel folder holds
 // small accumulated long and short trend tables, and is put back as it was before every run. A
@@ -26,6 +28,7 @@
 #include "FuzzSupport.h"
 #include "TestInstallation.h"
 #include "base/Prompts.h"
+#include "import/ImportLog.h"
 #include "import/MergeIncrement.h"
 #include "import/PackageImport.h"
 #include "import/ZipWriter.h"
@@ -124,6 +127,7 @@ World& world()
         QDir().mkpath(world->packageDir);
         for (const QString& name : QDir(world->vesselDir).entryList(QDir::Files))
             QFile::copy(world->vesselDir + name, world->baseline + name);
+        writeImportLog(*world->dm, QStringLiteral("Fuzz"));  // the log's file exists before the first manual import
         world->outside = outsideVessel(*world);
         world->before[0] = tableState(world->vesselDir + longTrendDataSet().AccumulatedFile, fld::LogDate);
         world->before[1] = tableState(world->vesselDir + shortTrendDataSet().AccumulatedFile, fld::LogTime);
@@ -179,6 +183,14 @@ void writeSeeds(const QString& dir)
         if (writeZip(dir + u'/' + name, entries, &error) != ZipResult::Success)
             fuzz::fault(error);
     }
+    // The increments once more for the other kind of import: a byte after the archive turns the
+    // length's parity.
+    QFile increments(dir + QStringLiteral("/increments.zip"));
+    if (!increments.open(QIODevice::ReadOnly))
+        fuzz::fault(increments.fileName());
+    QByteArray manual = increments.readAll();
+    manual.append('\0');
+    fuzz::writeFile(dir + QStringLiteral("/increments-other-import.zip"), manual.constData(), manual.size());
 }
 
 quint16 rd16(const uint8_t* p) { return quint16(p[0] | p[1] << 8); }
@@ -270,7 +282,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool unzipFailed = false, mergeFailed = false;
     const bool verbose = qEnvironmentVariableIsSet("ORV_FUZZ_VERBOSE");  // ORV_FUZZ_VERBOSE=1 fuzz_package SEED
     try {
-        const PackageImport r = ImportPackage(dm, w.packageDir, QStringLiteral("pkg.zip"), monitor);
+        const PackageImport r = size % 2 ? manualImportPackage(dm, w.packageDir + QStringLiteral("pkg.zip"), monitor,
+                                                               [](int, QString&) { return false; })
+                                         : ImportPackage(dm, w.packageDir, QStringLiteral("pkg.zip"), monitor);
         unzipFailed = !r.extracted;
         if (verbose)
             std::fprintf(stderr, "reports %d, long trend %d, short trend %d %s\n", r.newReports, r.longTrendCount,

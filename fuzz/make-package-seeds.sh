@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes the small seed corpus of the package fuzz target into fuzz/corpus/package/: vessel data
-# packages whose Paradox tables our own writer makes (increments that append and overlap, a full
+# packages whose Paradox tables our own writer makes (increments that append and overlap, the same for the other kind of import, a full
 # table, a package with nothing new). The fuzz target writes them (ORV_FUZZ_WRITE_SEEDS), so they
 # always fit its vessel. Run it again after changing them; fault inputs are added by hand.
 set -euo pipefail
