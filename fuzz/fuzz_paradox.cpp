@@ -3,13 +3,11 @@
 // middle on. Typed engine
 // errors are the expected outcome of bad input; anything else (a crash, a sanitizer report, a
 // hang caught by -timeout) is a fault.
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "FuzzSupport.h"
 #include "store/EngineError.h"
 #include "store/paradox/Paradox.h"
 
@@ -17,36 +15,21 @@ namespace {
 
 const char kMemoMarker[] = "ORVMEMO!";
 
-// Files live on tmpfs when there is one: rewriting a file many thousand times on a disk is slow.
-QTemporaryDir& workDir()
-{
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/orv-fuzz-XXXXXX")
-                                                                        : QDir::tempPath() + QStringLiteral("/orv-fuzz-XXXXXX"));
-    return dir;
-}
-
-void writeFile(const QString& path, const char* data, qsizetype size)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(data, size);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const qsizetype marker = input.indexOf(kMemoMarker);
-    const QString db = workDir().filePath(QStringLiteral("FUZZ.DB"));
-    const QString mb = workDir().filePath(QStringLiteral("FUZZ.MB"));
+    const QString db = orv::fuzz::workDir().filePath(QStringLiteral("FUZZ.DB"));
+    const QString mb = orv::fuzz::workDir().filePath(QStringLiteral("FUZZ.MB"));
     if (marker < 0) {
-        writeFile(db, input.constData(), input.size());
+        orv::fuzz::writeFile(db, input.constData(), input.size());
         QFile::remove(mb);
     } else {
         const qsizetype memoStart = marker + qsizetype(sizeof kMemoMarker) - 1;
-        writeFile(db, input.constData(), marker);
-        writeFile(mb, input.constData() + memoStart, input.size() - memoStart);
+        orv::fuzz::writeFile(db, input.constData(), marker);
+        orv::fuzz::writeFile(mb, input.constData() + memoStart, input.size() - memoStart);
     }
 
     orv::store::ParadoxReader::looksLikeParadox(db);

@@ -1,6 +1,5 @@
 #include "shell/HelpFile.h"
 
-#include "shell/ChmReader.h"
 #include "shell/HelpHtml.h"
 
 #include <QDir>
@@ -103,14 +102,24 @@ HelpRequest HelpRequest::parse(const QString& request)
 
 // --- HelpFile ----------------------------------------------------------------------------------
 
-HelpFile::HelpFile(const QString& fileName) : m_fileName(fileName)
+namespace {
+
+ChmContents readExistingFile(const QString& fileName)
 {
     const QFileInfo info(fileName);
     if (fileName.isEmpty() || !info.exists() || !info.isFile())
         throw HelpFileMissingError(QStringLiteral("The help file %1 does not exist.").arg(nativeName(fileName)));
     if (!info.isReadable())
         throw HelpFileMissingError(QStringLiteral("The help file %1 cannot be read.").arg(nativeName(fileName)));
-    ChmContents contents = readChmFile(fileName);
+    return readChmFile(fileName);
+}
+
+}  // namespace
+
+HelpFile::HelpFile(const QString& fileName) : HelpFile(fileName, readExistingFile(fileName)) {}
+
+HelpFile::HelpFile(const QString& fileName, ChmContents contents) : m_fileName(fileName)
+{
     if (!contents.problem.isEmpty())
         throw NotAHelpFileError(QStringLiteral("The file %1 is not a compiled HTML help file (%2).")
                                     .arg(nativeName(fileName), contents.problem));

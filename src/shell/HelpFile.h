@@ -3,6 +3,7 @@
 // "file.CHM::/topic.htm>Window" requests, and gives the contents tree, the keyword index and a plain
 // full-text search as data. No widgets here.
 #pragma once
+#include "shell/ChmReader.h"
 #include "store/EngineError.h"
 
 #include <QByteArray>
@@ -95,6 +96,9 @@ class HelpFile {
 public:
     // Opens the file; throws HelpFileMissingError or NotAHelpFileError.
     explicit HelpFile(const QString& fileName);
+    // The help file from objects already read (what readChmFile hands back), without touching the
+    // file; throws NotAHelpFileError when `contents` names a problem.
+    HelpFile(const QString& fileName, ChmContents contents);
     HelpFile(const HelpFile&) = delete;
     HelpFile& operator=(const HelpFile&) = delete;
 

@@ -310,3 +310,56 @@ TEST(HelpFileErrors, DamagedHelpFilesGiveErrorsNotCrashes)
         EXPECT_NO_THROW(help->search(QStringLiteral("vessel")));
     }
 }
+
+// The internal files of a damaged help file, handed over as objects: what lies inside them is read,
+// offsets and lengths that point past their file are passed over, an unreadable topic is an error
+// only when it is opened.
+TEST(HelpFileErrors, InternalFilesThatPointOutsideThemselvesAreSkipped)
+{
+    const auto le32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian<quint32>(v, b.data());
+        return b;
+    };
+    const auto record = [](quint16 code, quint16 length, const QByteArray& data) {
+        QByteArray b(4, '\0');
+        qToLittleEndian<quint16>(code, b.data());
+        qToLittleEndian<quint16>(length, b.data() + 2);
+        return b + data;
+    };
+    const QByteArray strings("\0Main\0About.htm\0", 16);  // "Main" at 1, "About.htm" at 6
+    QByteArray windows = le32(2) + le32(0x7C);
+    for (const quint32 name : {1u, 0xFFFFFFF0u}) {
+        QByteArray entry(0x7C, '\0');
+        qToLittleEndian<quint32>(name, entry.data() + 0x08);
+        qToLittleEndian<quint32>(1, entry.data() + 0x78);  // the index pane
+        windows += entry;
+    }
+    ChmContents contents;
+    contents.objects = {
+        {QStringLiteral("/#SYSTEM"),
+         le32(3) + record(3, 10, QByteArray("Fuzz Help", 10)) + record(2, 10, QByteArray("about.htm", 10))
+             + record(5, 200, "Main")},  // the last record runs past the end
+        {QStringLiteral("/#STRINGS"), strings},
+        {QStringLiteral("/#WINDOWS"), windows},
+        {QStringLiteral("/#IVB"), le32(0xFFFFFFFF) + le32(7) + le32(6) + le32(8) + le32(400) + le32(9)},
+        {QStringLiteral("/About.htm"), "<title>About &amp; more</title><p>Vessels"},
+        {QStringLiteral("/Broken.htm"), QByteArray(), false},
+    };
+    const HelpFile help(QStringLiteral("objects.chm"), contents);
+    EXPECT_EQ(help.title(), QStringLiteral("Fuzz Help"));
+    EXPECT_EQ(help.defaultTopic(), QStringLiteral("/About.htm"));
+    EXPECT_TRUE(help.defaultWindow().isEmpty());
+    ASSERT_EQ(help.windowTypes().size(), 1);
+    EXPECT_EQ(help.windowTypes()[0].name, QStringLiteral("Main"));
+    EXPECT_EQ(help.windowTypes()[0].pane, HelpPane::Index);
+    EXPECT_EQ(help.topicForContext(7), QStringLiteral("/About.htm"));
+    EXPECT_THROW(help.topicForContext(9), HelpTopicMissingError);  // a half pair at the end is no pair
+    EXPECT_EQ(help.topicTitle(QStringLiteral("about.htm")), QStringLiteral("About & more"));
+    EXPECT_THROW(help.read(QStringLiteral("/Broken.htm")), NotAHelpFileError);
+    EXPECT_EQ(help.search(QStringLiteral("vessels")).size(), 1);
+    EXPECT_EQ(help.resolve(HelpRequest::parse(QStringLiteral("x.chm>Main"))).topic, QStringLiteral("/About.htm"));
+
+    contents.problem = QStringLiteral("it holds no files");
+    EXPECT_THROW(HelpFile(QStringLiteral("objects.chm"), contents), NotAHelpFileError);
+}
