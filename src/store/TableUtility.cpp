@@ -276,8 +276,9 @@ public:
             const sqlite3_int64 gapStart = after == std::numeric_limits<sqlite3_int64>::min() ? minRowid : after + 1;
             sqlite3_int64 resume = 0;
             const bool more = nextReadable(gapStart, resume);
-            const sqlite3_int64 gapEnd = more ? resume : (maxKnown ? maxRowid + 1 : gapStart);
-            countLost(gapStart, gapEnd, more || maxKnown, result);
+            const sqlite3_int64 lastKnown = maxKnown ? maxRowid : largestIndexedRowid();
+            const sqlite3_int64 gapEnd = more ? resume : std::max(gapStart, lastKnown + 1);
+            countLost(gapStart, gapEnd, result);
             result.notes << QStringLiteral("records after rowid %1 could not be read (%2)")
                                 .arg(gapStart - 1)
                                 .arg(error);
@@ -330,6 +331,20 @@ private:
         return true;
     }
 
+    // The largest rowid the key index names as far as it can be read (0 without one): where the
+    // table's last pages are gone, the index's surviving pages still tell how far the rowids went.
+    sqlite3_int64 largestIndexedRowid() const
+    {
+        sqlite3_int64 largest = 0;
+        sqlite3_stmt* st = nullptr;
+        if (m_keyed && sqlite3_prepare_v2(m_raw.db(), "SELECT rowid FROM orv_data INDEXED BY orv_key", -1, &st,
+                                          nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                largest = std::max(largest, sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        return largest;
+    }
+
     // 1: a whole row at or after `rowid` is readable; 0: there is none; -1: the read fails.
     int probeAt(sqlite3_int64 rowid) const
     {
@@ -343,12 +358,11 @@ private:
     }
 
     // The records of rowids [from, to) that were lost, from the rowids (handed out one after the
-    // other); a lower bound, which the key index replaces when it can be read whole.
-    static void countLost(sqlite3_int64 from, sqlite3_int64 to, bool bounded, RebuildResult& result)
+    // other): a lower bound, which the key index replaces when it can be read whole.
+    static void countLost(sqlite3_int64 from, sqlite3_int64 to, RebuildResult& result)
     {
         result.lostCounted = false;
-        if (bounded)
-            result.lost += std::max<sqlite3_int64>(0, to - from);
+        result.lost += std::max<sqlite3_int64>(0, to - from);
     }
 
     const RawDb& m_raw;
