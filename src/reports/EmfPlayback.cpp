@@ -1,6 +1,7 @@
 #include "reports/EmfPlayback.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "reports/EmfBitmap.h"
 
@@ -202,13 +203,19 @@ QRegion Playback::deviceRegion(const QPainterPath& logical) const
     const QRect box = device.controlPointRect().intersected(page).toAlignedRect();
     if (box.isEmpty())
         return QRegion();
-    QImage mask(box.size(), QImage::Format_Grayscale8);
+    // A shape over a large page of a fine device is scanned in cells of a few device pixels, so that
+    // no clip costs more than about a million cells, however many a page sets.
+    constexpr double kMaxCells = 1 << 20;
+    const double pixels = double(box.width()) * double(box.height());
+    const int cell = pixels > kMaxCells ? int(std::ceil(std::sqrt(pixels / kMaxCells))) : 1;
+    QImage mask((box.width() + cell - 1) / cell, (box.height() + cell - 1) / cell, QImage::Format_Grayscale8);
     if (mask.isNull())
         return QRegion();
     mask.fill(0);
     QPainter painter(&mask);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
+    painter.scale(1.0 / cell, 1.0 / cell);
     painter.translate(-box.topLeft());
     painter.drawPath(device);
     painter.end();
@@ -223,7 +230,7 @@ QRegion Playback::deviceRegion(const QPainterPath& logical) const
             const int start = x;
             while (x < mask.width() && row[x] >= 128)
                 ++x;
-            rects.append(QRect(box.left() + start, box.top() + y, x - start, 1));
+            rects.append(QRect(box.left() + start * cell, box.top() + y * cell, (x - start) * cell, cell));
         }
     }
     QRegion region;

@@ -97,3 +97,28 @@ TEST(FuzzFindings, ShearedAndRotatedClipRectangles)
     EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));  // outside
     EXPECT_EQ(image.pixel(190, 190), qRgb(255, 255, 255));
 }
+
+TEST(FuzzFindings, RotatedClipsOnAVeryFineDevice)
+{
+    // timeout-rotated-clip: clip rectangles under a rotation on a page of many device pixels were
+    // scanned pixel by pixel, hundreds of millions of them for every record. They are scanned in
+    // cells now, about a million at most, and still clip where they should.
+    EmfBuilder b(QSize(16000, 16000));
+    b.brush(1, Qt::red).select(1).select(0x80000008);
+    const float c = 0.70710678f;
+    b.xform(35, c, c, -c, c, 8000, 0);  // rotate 45 degrees about the top middle
+    for (int i = 0; i < 40; ++i)
+        b.rec(30, {0, 0, 11000, 11000});  // the diamond over the page's middle, again and again
+    b.xform(36, 0, 0, 0, 0, 0, 0, 1);
+    b.rec(43, {0, 0, 16000, 16000});
+    QImage image(160, 160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const EmfPlayer player(b.finish());
+    QPainter painter(&image);
+    const EmfPlayStats stats = player.play(&painter, QRectF(0, 0, 16000, 16000), QRectF(0, 0, 160, 160));
+    painter.end();
+    EXPECT_TRUE(stats.complete);
+    EXPECT_EQ(image.pixel(80, 60), qRgb(255, 0, 0));      // inside the diamond
+    EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255));    // outside, beyond its edge
+    EXPECT_EQ(image.pixel(155, 5), qRgb(255, 255, 255));
+}
