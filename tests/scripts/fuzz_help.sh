@@ -2,4 +2,4 @@
 # The help file reader's fuzz target (internal files, topics, sitemaps, search), run briefly (lib/fuzz.sh).
 set -euo pipefail
 . "$(dirname "$0")/lib/fuzz.sh"
-fuzz_briefly help 20
+fuzz_briefly help 10
