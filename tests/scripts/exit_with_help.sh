@@ -86,18 +86,24 @@ xdotool key Return
 until_within 20 eval '! window_of_program "$selection"' || fail "the vessel selection did not close"
 focus "$main"
 
+# File > Exit, then the program must end by itself with exit code 0. $1 names the start in messages.
+exit_and_expect_success() {
+  local code
+  exit_by_menu
+  until_within 15 stopped || fail "$1 did not end after File > Exit"
+  set +e
+  wait "$program"
+  code=$?
+  set -e
+  program=""
+  [ "$code" -eq 0 ] || fail "$1 ended with exit code $code"
+}
+
 # F1 opens the help window.
 xdotool key F1
 until_within 10 window_of_program "$help" || fail "F1 opened no help window"
 
-exit_by_menu
-until_within 15 stopped || fail "the program did not end after File > Exit with the help window open"
-set +e
-wait "$program"
-code=$?
-set -e
-program=""
-[ "$code" -eq 0 ] || fail "the program ended with exit code $code"
+exit_and_expect_success "the program (help window open)"
 
 # Second start: the lock is free, so it shows its vessel selection (a start that found the lock
 # held would end at once and show nothing).
@@ -106,12 +112,5 @@ program=$!
 until_within 15 window_of_program "$selection" || fail "the second start showed no window"
 focus "$selection"
 xdotool key Escape
-exit_by_menu
-until_within 15 stopped || fail "the second start did not end after File > Exit"
-set +e
-wait "$program"
-code=$?
-set -e
-program=""
-[ "$code" -eq 0 ] || fail "the second start ended with exit code $code"
+exit_and_expect_success "the second start"
 echo "exit with help: ok"
