@@ -12,8 +12,10 @@ if [ -z "${ORV_EXIT_HELP_DISPLAY:-}" ]; then
     command -v "$tool" > /dev/null || skip "$tool is not installed"
   done
   [ -x "${ORV_BIN_DIR:?}/ORV_Office" ] || { echo "FAIL: $ORV_BIN_DIR/ORV_Office is missing"; exit 1; }
-  # The rest runs on a private X server of its own.
-  ORV_EXIT_HELP_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0"
+  # The rest runs on a private X server of its own. Without -noreset the server starts over each time
+  # its last client leaves (a polling xdotool between the program's starts), and a client connecting
+  # just then is refused: the window manager could fail to start that way.
+  ORV_EXIT_HELP_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" bash "$0"
 fi
 
 . "$here/lib/program.sh"
@@ -35,7 +37,7 @@ fail() {
   echo "FAIL: $*"
   echo "windows on the screen:"
   for w in $(xdotool search --onlyvisible --name . 2> /dev/null); do echo "  $w $(xdotool getwindowname "$w")"; done
-  for log in "$work"/program*.log; do
+  for log in "$work"/program*.log "$work/openbox.log"; do
     [ -s "$log" ] && { echo "--- $log"; tail -n 20 "$log"; }
   done
   exit 1
@@ -71,11 +73,15 @@ exit_by_menu() {
   xdotool key x
 }
 stopped() { ! kill -0 "$program" 2> /dev/null; }
+# The window manager is at work once it answers for the desktops (it sets _NET_CURRENT_DESKTOP).
+managing() { kill -0 "$wm" 2> /dev/null && xdotool get_desktop > /dev/null 2>&1; }
 
 selection='^Orvalis - Select Vessel$'
 main='^Orvalis   -   Office Version$'
 help='^Orvalis Office Help$'
 
+
+until_within 20 managing || fail "the window manager did not start"
 
 # First start: answer the vessel selection (OK on the first vessel), then wait for the main window
 # to take the keyboard again (the first selection imports the vessel's waiting packages).
