@@ -11,7 +11,7 @@ DEMO ?= $(BUILD)/demo
 # so after `deps` has installed ccache on a fresh machine.
 LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR ?= $(CURDIR)
-export CCACHE_HASHDIR ?= false
+export CCACHE_NOHASHDIR ?= 1
 export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 all: build
