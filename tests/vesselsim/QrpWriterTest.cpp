@@ -127,7 +127,7 @@ TEST(QrpWalk, FindsBrokenChains)
         {"next pointer backwards", 132, 100},
         {"next pointer past the end", 132, uint32_t(good.size()) + 8},
         {"back pointer", int(second) - 4, 129},
-        {"last four bytes", good.size() - 4, 128},
+        {"last four bytes", int(good.size()) - 4, 128},
         {"page count", 8, 3},
     };
     for (const Case& c : cases) {
