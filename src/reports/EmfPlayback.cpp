@@ -524,7 +524,7 @@ void Playback::record(uint32_t type, ByteView r, EmfPlayStats& stats)
     case EMR_ROUNDRECT:
         if (need(32)) {
             QPainterPath path;
-            path.addRoundedRect(rectl(r, 8), std::abs(r.i32(24)) / 2.0, std::abs(r.i32(28)) / 2.0);
+            path.addRoundedRect(rectl(r, 8), std::abs(r.i32(24) / 2.0), std::abs(r.i32(28) / 2.0));
             if (m_inPath)
                 m_path.addPath(path);
             else

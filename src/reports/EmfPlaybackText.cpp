@@ -205,7 +205,7 @@ void Playback::drawText(const QPointF& refLogical, const QString& text, const QV
         run.setStrikeOut(f.strikeOut);
         QTransform t = QTransform::fromTranslate(m_pageToTarget.map(refPage).x(), m_pageToTarget.map(refPage).y());
         if (f.escapement != 0)
-            t.rotate(-f.escapement / 10.0);
+            t.rotate(-(f.escapement / 10.0));  // in double: INT_MIN has no negation
         m_painter->setTransform(t);
         m_painter->setPen(s.textColour);
         m_painter->drawGlyphRun(QPointF(0, 0), run);

@@ -77,6 +77,31 @@ TEST(FuzzFindings, ClipRegionAtTheLimitsOfInt)
     EXPECT_EQ(image.pixel(50, 50), qRgb(255, 0, 0));
 }
 
+TEST(FuzzFindings, FontEscapementAndCornersAtIntMin)
+{
+    // crash-escapement-int-min: a font's escapement of INT_MIN tenths of a degree was negated as an
+    // int, and so were a rounded rectangle's corner sizes. Taken as doubles, the text turns as the
+    // escapement says (-214748364.8 degrees is 84.8 clockwise: it runs down the page) and the
+    // corners are as round as the rectangle allows.
+    EmfBuilder b(QSize(200, 200));
+    b.brush(1, Qt::red).select(1).select(0x80000008);
+    b.rec(44, {120, 20, 180, 80, INT32_MIN, INT32_MIN});
+    b.font(2, QStringLiteral("Arial"), -30, 400, INT32_MIN).select(2).rec(18, {1}).rec(24, {0});
+    b.text(QPoint(40, 60), QStringLiteral("MMMM"));
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    EXPECT_TRUE(playInto(b.finish(), image).complete);
+    EXPECT_EQ(image.pixel(150, 50), qRgb(255, 0, 0));      // the disc's middle
+    EXPECT_EQ(image.pixel(122, 22), qRgb(255, 255, 255));  // its rounded corner
+    int inkAbove = 0, inkBelow = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 110; ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ++(y < 55 ? inkAbove : inkBelow);
+    EXPECT_EQ(inkAbove, 0);
+    EXPECT_GT(inkBelow, 100);
+}
+
 TEST(FuzzFindings, ShearedAndRotatedClipRectangles)
 {
     // leak-sheared-clip: a clip rectangle under a shearing world transform went through Qt's
