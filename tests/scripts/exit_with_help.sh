@@ -64,12 +64,18 @@ focus() {
 }
 windows_of_program() { xdotool search --all --onlyvisible --pid "$program" 2> /dev/null | wc -l; }
 # `exit_by_menu`: File > Exit from the main window, by keyboard (the menu shows as a window of its own).
+# A window that has just become active may not have taken the keyboard in the program yet, and Alt+F
+# pressed then is lost: it is pressed again while the menu stays shut.
 exit_by_menu() {
+  local before tries=0
   focus "$main"
-  local before
   before=$(windows_of_program)
-  xdotool key alt+f
-  until_within 10 test "$(windows_of_program)" -gt "$before" || fail "the File menu did not open"
+  until xdotool key alt+f && until_within 3 test "$(windows_of_program)" -gt "$before"; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 5 ] || fail "the File menu did not open"
+    echo "the File menu did not open: Alt+F again"
+    focus "$main"
+  done
   xdotool key x
 }
 stopped() { ! kill -0 "$program" 2> /dev/null; }
