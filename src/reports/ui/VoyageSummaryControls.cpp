@@ -212,18 +212,13 @@ void VoyageSummaryControls::postPendingEdit()
         t.Post();
 }
 
+// Every choice (`button` nullptr: none) sets the controls of all options, so that only the chosen
+// option's controls stay enabled whichever option was chosen before.
 void VoyageSummaryControls::choose(QRadioButton* button)
 {
     for (QRadioButton* r : {Radio_All, Radio_RecentVoyages, Radio_RecentMonths, Radio_Specific})
         r->setChecked(r == button);
-    if (button == Radio_All)
-        Radio_AllClick();
-    else if (button == Radio_RecentVoyages)
-        Radio_RecentVoyagesClick();
-    else if (button == Radio_RecentMonths)
-        Radio_RecentMonthsClick();
-    else
-        Radio_SpecificClick();
+    Radio_AllClick();
 }
 
 void VoyageSummaryControls::Radio_AllClick()
@@ -311,18 +306,14 @@ void VoyageSummaryControls::loadSelection(bool setUnit)
     Table& voyages = m_dm.Tab_VoyageSummary();
     postPendingEdit();
     m_loading = true;
-    // 1. The option buttons; the last flag set wins, none set leaves the controls as they are.
+    // 1. The option buttons; the last flag set wins, none set chooses no option.
     const QList<std::pair<QRadioButton*, const char*>> flags{
         {Radio_All, "All"}, {Radio_RecentVoyages, "RecentVoyages"}, {Radio_RecentMonths, "RecentMonths"}, {Radio_Specific, "Specific"}};
-    bool any = false;
+    QRadioButton* chosen = nullptr;
     for (const auto& [button, field] : flags)
-        if (config.asBoolean(QString::fromLatin1(field))) {
-            choose(button);
-            any = true;
-        }
-    if (!any)
-        for (const auto& f : flags)
-            f.first->setChecked(false);
+        if (config.asBoolean(QString::fromLatin1(field)))
+            chosen = button;
+    choose(chosen);
     // 2. The dates; the pickers keep their own time of day.
     Date_From->setDate(ToQDate(config.asDateTime(QStringLiteral("FromDate"))));
     Date_To->setDate(ToQDate(config.asDateTime(QStringLiteral("ToDate"))));

@@ -46,7 +46,55 @@ QList<QWidget*> optionControls(VoyageSummaryControls* c)
             c->Lbl_From, c->Date_From, c->Lbl_To, c->Date_To};
 }
 
+// Each option button with the controls only it enables.
+QList<std::pair<QRadioButton*, QList<QWidget*>>> optionGroups(VoyageSummaryControls* c)
+{
+    return {{c->Radio_All, {}},
+            {c->Radio_RecentVoyages, {c->DBTxt_NumVoyages, c->Lbl_Voyages}},
+            {c->Radio_RecentMonths, {c->DBTxt_NumMonths, c->Lbl_Months}},
+            {c->Radio_Specific, {c->Lbl_From, c->Date_From, c->Lbl_To, c->Date_To}}};
+}
+
+// Only the controls of the chosen option (none when no option is chosen) are enabled.
+void expectOnlyChosenEnabled(VoyageSummaryControls* c)
+{
+    for (const auto& [radio, controls] : optionGroups(c))
+        for (QWidget* w : controls)
+            EXPECT_EQ(w->isEnabled(), radio->isChecked()) << w->objectName().toStdString();
+}
+
 }  // namespace
+
+// Both views, every switch from one option to another by a click, and the option a loading brings
+// (a vessel switch reloads the panel over whatever it showed): only the chosen option's controls
+// are enabled.
+TEST(VoyageSummaryViews, OnlyTheChosenOptionsControlsAreEnabled)
+{
+    VoyageSummaryFixture fx(test::voyageRows(3));
+    Frm_VoyageSummary dlg(fx.dm(), nullptr);
+    Panel_VoyageSummary panel(fx.dm());
+    for (VoyageSummaryControls* c : {dlg.controls(), panel.controls()}) {
+        SCOPED_TRACE(c == dlg.controls() ? "dialog" : "panel");
+        const auto groups = optionGroups(c);
+        for (const auto& from : groups)
+            for (const auto& to : groups) {
+                SCOPED_TRACE((from.first->objectName() + " -> " + to.first->objectName()).toStdString());
+                from.first->click();
+                to.first->click();
+                expectOnlyChosenEnabled(c);
+            }
+        for (int shown = 0; shown < 4; ++shown)
+            for (int stored = 0; stored < 5; ++stored) {  // 4: no flag set
+                SCOPED_TRACE(QString("shown %1, stored %2").arg(shown).arg(stored).toStdString());
+                groups[shown].first->click();
+                setFlags(fx, stored == 0, stored == 1, stored == 2, stored == 3);
+                c->loadSelection(true);
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_EQ(groups[i].first->isChecked(), i == stored);
+                expectOnlyChosenEnabled(c);
+            }
+    }
+}
 
 // Loading: the table's facts, NumVoyages lowered to the number of voyages with the field's range,
 // the option buttons from the flags, and no unit and no LHV test before the panel was loaded.
