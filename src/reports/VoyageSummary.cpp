@@ -156,7 +156,15 @@ std::unique_ptr<PreparedVoyageSummary> PrepareVoyageSummaryReport(store::DM_Syst
     Table& voyages = dm.Tab_VoyageSummary();
     if (!voyages.active())
         dm.OpenTableWithRepair(voyages);
-    WriteVoyageSummaryCriteria(voyages, s, sel, dm.state().LHVUnit);
+    // The unit is the vessel's own, never one left by the vessel shown before.
+    QString unit = dm.state().LHVUnit;
+    if (!voyages.isEmpty()) {
+        voyages.Last();
+        const double lastRef = voyages.asFloat(kLhvRef);
+        requireReportLhv(s.FOHHV_for_Overcons, lastRef);
+        unit = lhvUnitFor(lastRef);
+    }
+    WriteVoyageSummaryCriteria(voyages, s, sel, unit);
     voyages.First();
 
     // The layout's data set: the same table file under its own cursor.
@@ -172,7 +180,7 @@ std::unique_ptr<PreparedVoyageSummary> PrepareVoyageSummaryReport(store::DM_Syst
     VoyageReportData data;
     data.vesselName = dm.state().CurrentVesselName;
     data.printed = today;
-    data.criteria = voyageSummaryCriteria(s, sel, dm.state().LHVUnit);
+    data.criteria = voyageSummaryCriteria(s, sel, unit);
     for (const store::FieldDef& f : D.fields())
         data.fields << f.name;
     D.First();
@@ -201,11 +209,16 @@ LhvCheck checkUserLHV(const QString& text, const QString& lhvUnit)
     t.replace(FormatSettings::current().decimalSeparator, QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);
+    return ok && lhvInRange(v, lhvUnit) ? LhvCheck::Valid : LhvCheck::Invalid;
+}
+
+bool lhvInRange(double v, const QString& lhvUnit)
+{
     if (lhvUnit == QLatin1String("kcal/kg"))
-        return ok && v >= 9000 && v <= 11000 ? LhvCheck::Valid : LhvCheck::Invalid;
+        return v >= 9000 && v <= 11000;
     if (lhvUnit == QLatin1String("kJ/kg"))
-        return ok && v >= 30000 && v <= 55000 ? LhvCheck::Valid : LhvCheck::Invalid;
-    return LhvCheck::Valid;
+        return v >= 30000 && v <= 55000;
+    return true;
 }
 
 QString lhvRangeMessage(const QString& lhvUnit)
@@ -242,6 +255,28 @@ void SaveUserLHV(Table& config, const QString& text)
 QString lhvUnitFor(double fuelLhvRef)
 {
     return fuelLhvRef > 30000 ? QStringLiteral("kJ/kg") : QStringLiteral("kcal/kg");
+}
+
+QString vesselLhvUnit(Table& voyages)
+{
+    if (!voyages.active() || voyages.isEmpty())
+        return QString();
+    voyages.Last();
+    const QString unit = lhvUnitFor(voyages.asFloat(kLhvRef));
+    voyages.First();
+    return unit;
+}
+
+void requireReportLhv(double storedLhv, double lastRef)
+{
+    const QString unit = lhvUnitFor(lastRef);
+    if (lhvInRange(storedLhv == 0 ? kDefaultUserLHV : storedLhv, unit))
+        return;
+    throw OrvError(QStringLiteral("The voyage summary is not composed: ") + lhvRangeMessage(unit)
+                   + QStringLiteral(", as this vessel's reference LHV is %1 %2; ").arg(QString::number(lastRef, 'g', 15), unit)
+                   + (storedLhv == 0 ? QStringLiteral("no FO LHV is entered, and the %1 used then is outside that range.")
+                                           .arg(QString::number(kDefaultUserLHV, 'g', 15))
+                                     : QStringLiteral("the FO LHV entered is %1.").arg(QString::number(storedLhv, 'g', 15))));
 }
 
 }  // namespace orv::reports

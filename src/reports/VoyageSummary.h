@@ -68,15 +68,20 @@ struct PreparedVoyageSummary {
 
 // Loads the layout (ProgramDir + "VoyageSummaryReport.QR2", the built-in one when the file is
 // missing), writes the criteria texts, filters the voyages, stores the corrected figures in the
-// vessel's voyage table and renders the report. Tab_VoyageSummary must be open. Throws a clear
-// error (LayoutError naming the line for a broken layout) and then leaves no report.
+// vessel's voyage table and renders the report. The LHV is checked first against the unit of the
+// vessel's own voyages (requireReportLhv), whatever LHVUnit holds. Throws a clear error (OrvError
+// for a refused LHV, LayoutError naming the line for a broken layout) and then leaves no report;
+// after a refused LHV the voyage table is untouched.
 std::unique_ptr<PreparedVoyageSummary> PrepareVoyageSummaryReport(store::DM_System& dm, const VoyageSelection& sel,
                                                                   const VoyageSummarySettings& s, TDateTime today);
 QString voyageLayoutPath(const store::DM_System& dm);
 
 // The LHV rules.
 enum class LhvCheck { Empty, Valid, Invalid };
+// The field's text read as a number (the user's decimal separator) and tested with lhvInRange.
 LhvCheck checkUserLHV(const QString& text, const QString& lhvUnit);
+// 9000 to 11000 for "kcal/kg", 30000 to 55000 for "kJ/kg", bounds included; any value for another unit.
+bool lhvInRange(double value, const QString& lhvUnit);
 QString lhvRangeMessage(const QString& lhvUnit);
 // Leaving the LHV field: an invalid value is announced with the range warning. Returns false then.
 bool ValidateUserLHV(const QString& text, const QString& lhvUnit);
@@ -85,5 +90,12 @@ bool ValidateUserLHV(const QString& text, const QString& lhvUnit);
 void SaveUserLHV(store::Table& config, const QString& text);
 // The unit of the fuel LHV the vessel's own system used: "kJ/kg" above 30000, else "kcal/kg".
 QString lhvUnitFor(double fuelLhvRef);
+// The unit of the vessel whose voyage table this is: that of its last voyage's "Fuel LHV Ref"; ""
+// without voyages. Leaves the table on its first row.
+QString vesselLhvUnit(store::Table& voyages);
+// The check every report is composed under: the LHV the correction uses (9600 for a stored 0)
+// lies in the range of the vessel's unit (`lastRef`: the last voyage's "Fuel LHV Ref"). Throws
+// OrvError saying the range and why otherwise.
+void requireReportLhv(double storedLhv, double lastRef);
 
 }  // namespace orv::reports

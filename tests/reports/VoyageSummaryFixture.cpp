@@ -9,6 +9,10 @@ namespace orv::test {
 
 using store::FieldType;
 
+namespace {
+store::FieldDef f(const char* name, FieldType type, int size = 0) { return {QString::fromLatin1(name), type, size}; }
+}  // namespace
+
 QList<VoyageRow> voyageRows(int count)
 {
     QList<VoyageRow> rows;
@@ -23,7 +27,6 @@ VoyageSummaryFixture::VoyageSummaryFixture(const QList<VoyageRow>& rows)
     : m_oldFormats(FormatSettings::current())
 {
     FormatSettings::setCurrent(FormatSettings::english());
-    auto f = [](const char* name, FieldType t, int size = 0) { return store::FieldDef{QString::fromLatin1(name), t, size}; };
     TestInstallation::createTable(m_inst.programDbDir(), store::tableSchemaOf(QStringLiteral("Tab_VoyageSummaryConfig")).fileName,
                 {f("All", FieldType::Bool), f("RecentVoyages", FieldType::Bool), f("RecentMonths", FieldType::Bool),
                  f("Specific", FieldType::Bool), f("FromDate", FieldType::DateTime), f("ToDate", FieldType::DateTime),
@@ -34,7 +37,18 @@ VoyageSummaryFixture::VoyageSummaryFixture(const QList<VoyageRow>& rows)
                       false, 24, 9600.0}});
     m_dm = std::make_unique<store::DM_System>(m_inst.programDir());
     m_dm->DM_SystemCreate();
-    const QString dir = m_inst.addVessel(*m_dm, QStringLiteral("Alpha")) + QLatin1Char('/');
+    const QString dir = addVessel(QStringLiteral("Alpha"), rows);
+    m_dm->state().CurrentVesselName = QStringLiteral("Alpha");
+    m_dm->state().VesselDatabaseDir = dir;
+    m_dm->Session_ORVOfficeVessel().Close();
+    m_dm->Session_ORVOfficeVessel().ModifyAlias(store::kVesselAlias, QStringLiteral("PATH"), dir);
+    m_dm->OpenTableWithRepair(voyages());
+    config().First();
+}
+
+QString VoyageSummaryFixture::addVessel(const QString& name, const QList<VoyageRow>& rows)
+{
+    const QString dir = m_inst.addVessel(*m_dm, name) + QLatin1Char('/');
     QList<store::Record> records;
     for (const VoyageRow& r : rows)
         records.append({r.dep, r.arr, r.hours, r.lhvRef, r.daily, r.total, QVariant(), QVariant(), QVariant(), QVariant(),
@@ -46,12 +60,7 @@ VoyageSummaryFixture::VoyageSummaryFixture(const QList<VoyageRow>& rows)
                  f("ME Total FO OvrCons Corr", FieldType::Float), f("Criteria1", FieldType::String, 120),
                  f("Criteria2", FieldType::String, 120), f("Criteria3", FieldType::String, 120)},
                 {QStringLiteral("DepDate")}, records);
-    m_dm->state().CurrentVesselName = QStringLiteral("Alpha");
-    m_dm->state().VesselDatabaseDir = dir;
-    m_dm->Session_ORVOfficeVessel().Close();
-    m_dm->Session_ORVOfficeVessel().ModifyAlias(store::kVesselAlias, QStringLiteral("PATH"), dir);
-    m_dm->OpenTableWithRepair(voyages());
-    config().First();
+    return dir;
 }
 
 VoyageSummaryFixture::~VoyageSummaryFixture()

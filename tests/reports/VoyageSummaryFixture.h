@@ -32,6 +32,9 @@ public:
     store::Table& voyages() { return m_dm->Tab_VoyageSummary(); }
     store::Table& config() { return m_dm->Tab_VoyageSummaryConfig(); }
     QString programDir() const { return m_inst.programDir(); }
+    // Registers another vessel whose voyage summary table holds `rows`; returns its folder ("/" at
+    // the end). The current vessel stays.
+    QString addVessel(const QString& name, const QList<VoyageRow>& rows);
     // One change of the settings row.
     void setConfig(const QString& field, const QVariant& value);
 

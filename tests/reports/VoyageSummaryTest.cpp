@@ -185,6 +185,53 @@ TEST(VoyageSummary, SecondPreparationRewritesEveryRow)
     EXPECT_EQ(rows, 5);
 }
 
+// A report is composed only with an LHV in the range of the unit of the vessel's own reference
+// value (its last voyage), whatever unit the views last showed for another vessel; the correction's
+// 9600 for a stored 0 is checked as well. A refused LHV leaves the vessel's table untouched.
+TEST(VoyageSummary, PreparationRefusesAnLhvOutsideTheVesselsRange)
+{
+    struct Case {
+        double lastRef, stored;
+        QString refusal;  // empty: composed
+    };
+    const QString prefix = "The voyage summary is not composed: FO LHV must be in the range ";
+    const QList<Case> cases{
+        {9700, 9600, ""},
+        {9700, 0, ""},
+        {42700, 42700, ""},
+        {9700, 5000, prefix + "9000-11000 kcal/kg, as this vessel's reference LHV is 9700 kcal/kg; the FO LHV entered is 5000."},
+        {9700, 42700, prefix + "9000-11000 kcal/kg, as this vessel's reference LHV is 9700 kcal/kg; the FO LHV entered is 42700."},
+        {42700, 9600, prefix + "30000-55000 kJ/kg, as this vessel's reference LHV is 42700 kJ/kg; the FO LHV entered is 9600."},
+        {42700, 0, prefix + "30000-55000 kJ/kg, as this vessel's reference LHV is 42700 kJ/kg; no FO LHV is entered, and "
+                            "the 9600 used then is outside that range."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 / %2").arg(c.lastRef).arg(c.stored).toStdString());
+        QList<test::VoyageRow> rows = test::voyageRows(3);
+        rows.last().lhvRef = c.lastRef;
+        VoyageSummaryFixture fx(rows);
+        fx.dm().state().LHVUnit = c.lastRef > 30000 ? "kcal/kg" : "kJ/kg";  // left by the vessel before
+        VoyageSummarySettings s = readVoyageSummarySettings(fx.config());
+        s.FOHHV_for_Overcons = c.stored;
+        if (c.refusal.isEmpty()) {
+            const auto p = PrepareVoyageSummaryReport(fx.dm(), selection(VoyageOption::All), s, EncodeDate(2025, 6, 1));
+            EXPECT_EQ(p->voyageCount(), 3);
+            EXPECT_TRUE(p->report->data().criteria[2].endsWith(c.lastRef > 30000 ? " kJ/kg" : " kcal/kg"));
+            continue;
+        }
+        try {
+            PrepareVoyageSummaryReport(fx.dm(), selection(VoyageOption::All), s, EncodeDate(2025, 6, 1));
+            ADD_FAILURE() << "composed";
+        } catch (const OrvError& e) {
+            EXPECT_EQ(e.message(), c.refusal);
+        }
+        for (fx.voyages().First(); !fx.voyages().eof(); fx.voyages().Next()) {
+            EXPECT_TRUE(fx.voyages().isNull(kDailyCorr));
+            EXPECT_TRUE(fx.voyages().asString("Criteria3").isEmpty());
+        }
+    }
+}
+
 TEST(VoyageSummary, LhvRules)
 {
     struct Case {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `orvalis voyage-summary` on the demo installation: the PDF's text and the workbook's cells hold
 # the selected voyages' figures and the criteria texts, the corrected figures are stored in the
-# vessel's table, and the refusals (LHV out of range, unknown vessel, no voyages) exit 1 in one line.
+# vessel's table, and the refusals (LHV out of range, given or stored, unknown vessel, no voyages)
+# exit 1 in one line.
 set -euo pipefail
 . "$(dirname "$0")/lib/skip.sh"
 bin=${ORV_BIN_DIR:?ORV_BIN_DIR not set}/orvalis
@@ -59,8 +60,8 @@ if day in text:
 sys.exit(0 if ok else 1)
 PY
 
-# The stored selection (all voyages in the demo) and a period.
-"$bin" voyage-summary --vessel "$vessel" --out "$tmp/all.pdf" > "$tmp/out.txt"
+# The stored selection (all voyages in the demo).
+"$bin" voyage-summary --vessel "$vessel" --lhv 9800 --out "$tmp/all.pdf" > "$tmp/out.txt"
 n=$(($(wc -l < "$tmp/dump.csv") - 1))
 grep -q "^$n voyage(s)" "$tmp/out.txt" || fail "stored selection: $(cat "$tmp/out.txt"), table has $n"
 
@@ -73,6 +74,8 @@ expect_fail() {
 }
 expect_fail "FO LHV must be in the range 9000-11000 kcal/kg" --vessel "$vessel" --lhv 8999.9 --out "$tmp/x.pdf"
 expect_fail "FO LHV must be in the range 9000-11000 kcal/kg" --vessel "$vessel" --lhv 11000.1 --out "$tmp/x.pdf"
+# The demo stores 42700, a kJ/kg value: refused for this kcal/kg vessel.
+expect_fail "The voyage summary is not composed: FO LHV must be in the range 9000-11000 kcal/kg" --vessel "$vessel" --out "$tmp/x.pdf"
 expect_fail "not registered" --vessel "No Such Vessel" --out "$tmp/x.pdf"
 [ ! -e "$tmp/x.pdf" ] || fail "a refused run wrote a file"
 "$bin" voyage-summary --vessel "$vessel" --lhv 11000 --out "$tmp/x.pdf" > /dev/null || fail "11000 is valid"

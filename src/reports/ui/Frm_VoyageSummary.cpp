@@ -91,7 +91,11 @@ void Frm_VoyageSummary::FormCreate()
 
 void Frm_VoyageSummary::FormActivate()
 {
-    m_controls->loadSelection(false);
+    // Back from its own preview, designer or a message: what the user chose here is kept, not
+    // replaced by the stored selection (a Print after a Preview prints what was previewed).
+    if (m_controls->loaded())
+        m_controls->saveSelection();
+    m_controls->loadSelection();
 }
 
 bool Frm_VoyageSummary::event(QEvent* e)

@@ -29,13 +29,19 @@ Panel_VoyageSummary::~Panel_VoyageSummary() = default;
 void Panel_VoyageSummary::showVoyageSummary()
 {
     m_dm.OpenTableWithRepair(m_dm.Tab_VoyageSummary());
-    m_controls->loadSelection(true);
+    m_controls->loadSelection();
 }
 
 void Panel_VoyageSummary::storeSelection()
 {
     if (m_dm.state().VoyageSummaryAvailable && m_controls->loaded())
         m_controls->saveSelection();
+}
+
+void Panel_VoyageSummary::reload()
+{
+    if (m_controls->loaded())
+        showVoyageSummary();
 }
 
 bool Panel_VoyageSummary::reportButtonsEnabled() const { return m_controls->reportButtonsEnabled(); }

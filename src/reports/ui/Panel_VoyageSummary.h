@@ -31,6 +31,9 @@ public:
     // close: stores the option and dates, while VoyageSummaryAvailable. Before the panel has been
     // loaded in this run it writes nothing, so the stored selection stays.
     void storeSelection();
+    // After the voyage summary dialog has closed: once loaded, the panel loads again, so that it
+    // shows what the dialog saved and tests the LHV in the current vessel's unit.
+    void reload();
 
     // The main window's buttons with the fourth tab chosen. `prepareReport` throws the preparation's
     // error; the caller shows the pages in its preview panel and then drops the object.

@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <memory>
 
+#include "base/ErrorHandler.h"
 #include "reports/ReportWindow.h"
 #include "reports/VoyageSummary.h"
 #include "reports/ui/Frm_VoyageSummary.h"
@@ -61,9 +62,17 @@ Panel_VoyageSummary* wireVoyageSummaryCommands(reports::ReportBrowser& browser, 
         for (QWidget* b : {c.Cmd_Preview, c.Cmd_Print, c.Cmd_CreatePDF, c.Cmd_CreateExcel})
             b->setEnabled(enabled);
     });
-    QObject::connect(setupVoyageSummary, &QAction::triggered, host, [&dm, currentPrinter, host] {
-        Frm_VoyageSummary dialog(dm, currentPrinter, host->window());
-        dialog.exec();
+    // Both views show one selection: the dialog opens on the panel's, and the panel shows the
+    // dialog's once it is closed (so that its next write-back keeps what the dialog saved).
+    QObject::connect(setupVoyageSummary, &QAction::triggered, host, [&dm, currentPrinter, host, panel] {
+        runHandled([&] {
+            panel->storeSelection();
+            {
+                Frm_VoyageSummary dialog(dm, currentPrinter, host->window());
+                dialog.exec();
+            }
+            panel->reload();
+        });
     });
     return panel;
 }

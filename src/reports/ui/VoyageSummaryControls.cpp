@@ -203,6 +203,8 @@ void VoyageSummaryControls::loadBoundFields()
     if (!DBTxt_UserLHV->hasFocus() || DBTxt_UserLHV->text().isEmpty())
         DBTxt_UserLHV->setText(lhv);
     m_loading = wasLoading;
+    if (m_loaded)
+        showLhvCheck();  // the value may have come from the other view
 }
 
 void VoyageSummaryControls::postPendingEdit()
@@ -268,6 +270,14 @@ void VoyageSummaryControls::showLhvColour(bool valid)
     DBTxt_UserLHV->setProperty("lhvValid", valid);
 }
 
+void VoyageSummaryControls::showLhvCheck()
+{
+    const LhvCheck check = checkUserLHV(DBTxt_UserLHV->text(), m_dm.state().LHVUnit);
+    if (check != LhvCheck::Empty)
+        showLhvColour(check == LhvCheck::Valid);
+    setReportButtons(m_voyageCount > 0 && check != LhvCheck::Invalid);
+}
+
 void VoyageSummaryControls::DBTxt_UserLHVChange()
 {
     if (m_loading)
@@ -275,22 +285,15 @@ void VoyageSummaryControls::DBTxt_UserLHVChange()
     Table& t = m_dm.Tab_VoyageSummaryConfig();
     if (t.active() && !t.isEmpty())
         SaveUserLHV(t, DBTxt_UserLHV->text());
-    setReportButtons(true);
+    // The field and the buttons follow the value as it is typed: a value outside the range never
+    // stands in a white field with the report buttons enabled.
+    showLhvCheck();
 }
 
 void VoyageSummaryControls::DBTxt_UserLHVExit()
 {
-    const QString text = DBTxt_UserLHV->text();
-    if (checkUserLHV(text, m_dm.state().LHVUnit) == LhvCheck::Empty)
-        return;
-    if (ValidateUserLHV(text, m_dm.state().LHVUnit)) {
-        showLhvColour(true);
-        if (Lbl_NumVoyages->text() == QLatin1String("N/A") || Lbl_NumVoyages->text() == QLatin1String("0"))
-            setReportButtons(false);
-    } else {
-        setReportButtons(false);
-        showLhvColour(false);
-    }
+    ValidateUserLHV(DBTxt_UserLHV->text(), m_dm.state().LHVUnit);
+    showLhvCheck();
 }
 
 bool VoyageSummaryControls::eventFilter(QObject* watched, QEvent* event)
@@ -300,7 +303,7 @@ bool VoyageSummaryControls::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void VoyageSummaryControls::loadSelection(bool setUnit)
+void VoyageSummaryControls::loadSelection()
 {
     Table& config = m_dm.Tab_VoyageSummaryConfig();
     Table& voyages = m_dm.Tab_VoyageSummary();
@@ -333,31 +336,18 @@ void VoyageSummaryControls::loadSelection(bool setUnit)
     if (n < config.asInteger(QStringLiteral("NumVoyages")))
         store::editRecord(config, [&] { config.setAsInteger(QStringLiteral("NumVoyages"), n); });
     DBTxt_NumVoyages->setAllowedMaximum(std::max(1, n));
-    // 7. The report buttons.
-    setReportButtons(n > 0);
-    // 8. The unit, from the last voyage (the panel).
-    if (setUnit && n > 0)
-        m_dm.state().LHVUnit = lhvUnitFor(voyages.asFloat(QStringLiteral("Fuel LHV Ref")));
-    // 9.
-    if (voyages.active())
-        voyages.First();
-    // 10. The LHV check without a message.
+    m_voyageCount = n;
+    // The unit, from the vessel's last voyage (in both views: the dialog may open for a vessel whose
+    // panel was never shown).
+    if (n > 0)
+        m_dm.state().LHVUnit = vesselLhvUnit(voyages);
+    // The LHV check without a message sets the field's colour and the report buttons: enabled with
+    // voyages and an LHV that is not refused.
     loadBoundFields();
-    switch (checkUserLHV(DBTxt_UserLHV->text(), m_dm.state().LHVUnit)) {
-    case LhvCheck::Empty:
-        break;
-    case LhvCheck::Valid:
-        showLhvColour(true);
-        break;
-    case LhvCheck::Invalid:
-        showLhvColour(false);
-        setReportButtons(false);
-        break;
-    }
-    // 11.
     Lbl_UserLHVUnit->setText(m_dm.state().LHVUnit);
     m_loading = false;
     m_loaded = true;
+    showLhvCheck();
 }
 
 void VoyageSummaryControls::saveSelection()

@@ -29,9 +29,9 @@ public:
     VoyageSummaryControls(store::DM_System& dm, Variant variant, QWidget* parent = nullptr);
 
     // Loading: option buttons and dates from the row, the facts of the voyage table, NumVoyages
-    // lowered to the number of voyages, the report buttons' state, the LHV check without a message.
-    // `setUnit`: LHVUnit from the last voyage first (the panel).
-    void loadSelection(bool setUnit);
+    // lowered to the number of voyages, LHVUnit from the vessel's last voyage, the LHV check
+    // without a message and the report buttons' state.
+    void loadSelection();
     // Writes the option flags and dates into the settings row (one Edit and Post).
     void saveSelection();
     // The selection the report is prepared for. Posts a pending edit of a bound field first.
@@ -87,6 +87,9 @@ private:
     void choose(QRadioButton* button);
     void setReportButtons(bool enabled);
     void showLhvColour(bool valid);
+    // The silent LHV check: red for a refused value, white for a valid one (an empty field keeps its
+    // colour); the report buttons enabled when there are voyages and the value is not refused.
+    void showLhvCheck();
     void postPendingEdit();
     void loadBoundFields();
 
@@ -94,6 +97,7 @@ private:
     bool m_loading = false;
     bool m_loaded = false;
     bool m_buttonsEnabled = true;
+    int m_voyageCount = 0;  // at the last loading
     TDateTime m_fromTime;  // the pickers' own time of day
     TDateTime m_toTime;
 };

@@ -1,4 +1,5 @@
-// The voyage summary dialog, the main window's panel and the layout designer, offscreen.
+// The voyage summary dialog, the main window's panel (alone and in the main window, with the dialog
+// opened from the menu) and the layout designer, offscreen.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -13,15 +14,22 @@
 #include <QRadioButton>
 
 #include "../VoyageSummaryFixture.h"
+#include "ModalHandler.h"
+#include "QtPrinters.h"
 #include "ScriptedPrompts.h"
+#include "base/Finally.h"
 #include "base/ui/DBNumberField.h"
 #include "reports/VoyageSummary.h"
 #include "reports/ui/Frm_VoyageSummary.h"
 #include "reports/ui/Panel_VoyageSummary.h"
+#include "reports/ui/ReportBrowser.h"
 #include "reports/ui/ReportDesignerDialog.h"
 #include "reports/ui/VoyagePreviewWindow.h"
 #include "reports/ui/VoyageSummaryControls.h"
+#include "shell/ui/Frm_Main.h"
+#include "shell/ui/MainActions.h"
 #include "store/Table.h"
+#include "vessels/SelectVessel.h"
 
 using namespace orv;
 using namespace orv::reports;
@@ -88,7 +96,7 @@ TEST(VoyageSummaryViews, OnlyTheChosenOptionsControlsAreEnabled)
                 SCOPED_TRACE(QString("shown %1, stored %2").arg(shown).arg(stored).toStdString());
                 groups[shown].first->click();
                 setFlags(fx, stored == 0, stored == 1, stored == 2, stored == 3);
-                c->loadSelection(true);
+                c->loadSelection();
                 for (int i = 0; i < 4; ++i)
                     EXPECT_EQ(groups[i].first->isChecked(), i == stored);
                 expectOnlyChosenEnabled(c);
@@ -97,12 +105,11 @@ TEST(VoyageSummaryViews, OnlyTheChosenOptionsControlsAreEnabled)
 }
 
 // Loading: the table's facts, NumVoyages lowered to the number of voyages with the field's range,
-// the option buttons from the flags, and no unit and no LHV test before the panel was loaded.
+// the option buttons from the flags, the unit from the vessel's last voyage.
 TEST(VoyageSummaryDialog, LoadingShowsTheVoyagesAndLowersNumVoyages)
 {
     VoyageSummaryFixture fx(test::voyageRows(5));
     fx.setConfig("NumVoyages", 10);
-    fx.setConfig("FOHHV_for_Overcons", 1.0);  // outside both ranges, but no unit yet
     setFlags(fx, false, true, false, false);
     Frm_VoyageSummary dlg(fx.dm(), nullptr);
     EXPECT_EQ(dlg.windowTitle(), "Voyage Consumptions Summary Data");
@@ -117,7 +124,7 @@ TEST(VoyageSummaryDialog, LoadingShowsTheVoyagesAndLowersNumVoyages)
     EXPECT_TRUE(c->Radio_RecentVoyages->isChecked());
     EXPECT_TRUE(c->DBTxt_NumVoyages->isEnabled());
     EXPECT_FALSE(c->Date_From->isEnabled());
-    EXPECT_EQ(c->Lbl_UserLHVUnit->text(), "");
+    EXPECT_EQ(c->Lbl_UserLHVUnit->text(), "kcal/kg");
     EXPECT_TRUE(dlg.Cmd_Preview->isEnabled());
     EXPECT_EQ(c->Radio_Specific->text(), "&Specific Date Period");
     EXPECT_EQ(c->Lbl_UserLHV->text(), "Fuel Oil LHV used to calculate overconsumption");
@@ -132,9 +139,13 @@ TEST(VoyageSummaryDialog, LoadingShowsTheVoyagesAndLowersNumVoyages)
     c->DBChk_Skip->setChecked(false);
     EXPECT_FALSE(c->DBTxt_LimitRunningHours->isEnabled());
 
-    // Closing saves the option and the dates; the To picker keeps its 23:59.
+    // Closing saves the option and the dates; the To picker keeps its 23:59. Becoming active again
+    // (its preview closed) keeps them on the screen.
     c->Radio_Specific->click();
     c->Date_To->setDate(QDate(2025, 1, 31));
+    dlg.FormActivate();
+    EXPECT_TRUE(c->Radio_Specific->isChecked());
+    EXPECT_EQ(c->Date_To->date(), QDate(2025, 1, 31));
     dlg.reject();
     EXPECT_TRUE(fx.config().asBoolean("Specific"));
     EXPECT_FALSE(fx.config().asBoolean("All"));
@@ -403,4 +414,138 @@ TEST(VoyageSummaryPanel, PrintsOntoTheGivenPrinterOrIntoAPdfFile)
         EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2) << name;
     }
     EXPECT_EQ(prompts.unusedAnswers(), 0);
+}
+
+namespace {
+
+const QString kKcalRange = QStringLiteral("FO LHV must be in the range 9000-11000 kcal/kg");
+
+// The main window over a vessel "Alpha" with 4 voyages of a kcal/kg reference and a stored LHV of
+// 9600: the panel on the fourth report tab and the dialog of the Tools menu, as the user has them.
+class VoyageSummaryMainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::TestInstallation::touch(fx.programDir() + "ORV_Office.CHM");
+        main = std::make_unique<Frm_Main>(fx.dm());
+        switchTo("Alpha");
+        panel = main->findChild<Panel_VoyageSummary*>();
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(prompts.pendingExpectations(), 0);
+        EXPECT_EQ(prompts.unusedAnswers(), 0);
+    }
+    void switchTo(const QString& vessel)
+    {
+        ASSERT_TRUE(fx.dm().Tab_Vessels().FindKey({vessel}));
+        SwitchToSelectedVessel(fx.dm(), *main);
+    }
+    void chooseTab(int index) { main->TabControl_Reports->setCurrentIndex(index); }
+    QList<QPushButton*> reportButtons() const
+    {
+        return {main->Cmd_Preview, main->Cmd_Print, main->Cmd_CreatePDF, main->Cmd_CreateExcel};
+    }
+    // "View Voyage Summary Data ..." from the menu; `inside` acts on the dialog once it has loaded,
+    // then the dialog is closed.
+    void runDialog(const std::function<void(Frm_VoyageSummary&)>& inside)
+    {
+        test::ModalHandler handler([&](QWidget* w) {
+            auto& dialog = dynamic_cast<Frm_VoyageSummary&>(*w);
+            const Finally close([&] { dialog.reject(); });
+            dialog.FormActivate();
+            inside(dialog);
+        });
+        main->ActionList1->Action_SetupVoyageSummary->trigger();
+        ASSERT_TRUE(handler.handled());
+        handler.rethrow();
+    }
+    // No report was composed for the current vessel: no criteria and no corrected figures stored.
+    void expectNothingComposed()
+    {
+        store::Table& t = fx.voyages();
+        for (t.First(); !t.eof(); t.Next()) {
+            EXPECT_TRUE(t.isNull("ME Daily FO OvrCons Corr"));
+            EXPECT_EQ(t.asString("Criteria3"), "");
+        }
+    }
+
+    VoyageSummaryFixture fx{test::voyageRows(4)};
+    test::ScriptedPrompts prompts{true};
+    std::unique_ptr<Frm_Main> main;
+    Panel_VoyageSummary* panel = nullptr;
+};
+
+}  // namespace
+
+// The panel's unsaved option opens the dialog; an LHV refused in the dialog comes back to the panel
+// red with the buttons off, and composes nothing even through a click that still reaches Preview;
+// the dialog's option stays stored through the next tab change.
+TEST_F(VoyageSummaryMainWindow, PanelAndDialogShowTheSameSelection)
+{
+    setFlags(fx, false, false, true, false);
+    chooseTab(3);
+    VoyageSummaryControls* c = panel->controls();
+    EXPECT_TRUE(c->Radio_RecentMonths->isChecked());
+    for (QPushButton* b : reportButtons())
+        EXPECT_TRUE(b->isEnabled());
+    c->Radio_Specific->click();
+
+    prompts.expect(test::PromptKind::Warning, kKcalRange);
+    runDialog([&](Frm_VoyageSummary& dialog) {
+        VoyageSummaryControls* d = dialog.controls();
+        EXPECT_TRUE(d->Radio_Specific->isChecked());
+        d->Radio_RecentVoyages->click();
+        d->DBTxt_UserLHV->setText("5000");
+        d->DBTxt_UserLHVChange();
+        EXPECT_FALSE(dialog.Cmd_Preview->isEnabled());
+        d->DBTxt_UserLHVExit();
+    });
+
+    EXPECT_TRUE(c->Radio_RecentVoyages->isChecked());
+    expectOnlyChosenEnabled(c);
+    EXPECT_EQ(c->DBTxt_UserLHV->text(), "5000");
+    EXPECT_FALSE(c->DBTxt_UserLHV->property("lhvValid").toBool());
+    for (QPushButton* b : reportButtons())
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    prompts.expect(test::PromptKind::Error,
+                   "The voyage summary is not composed: " + kKcalRange
+                       + ", as this vessel's reference LHV is 9700 kcal/kg; the FO LHV entered is 5000.");
+    main->reportBrowser()->Cmd_PreviewClick();
+    expectNothingComposed();
+
+    chooseTab(0);
+    EXPECT_TRUE(fx.config().asBoolean("RecentVoyages"));
+    EXPECT_FALSE(fx.config().asBoolean("Specific"));
+}
+
+// A kcal/kg vessel's panel shown, then a kJ/kg vessel selected and the dialog opened without the
+// fourth tab: the dialog tests the LHV in kJ/kg, and an export composes nothing.
+TEST_F(VoyageSummaryMainWindow, DialogTestsTheLhvInTheShownVesselsUnit)
+{
+    QList<test::VoyageRow> rows = test::voyageRows(3);
+    for (test::VoyageRow& r : rows)
+        r.lhvRef = 42700;
+    fx.addVessel("Beta", rows);
+    chooseTab(3);
+    EXPECT_EQ(panel->controls()->Lbl_UserLHVUnit->text(), "kcal/kg");
+    switchTo("Beta");
+
+    QTemporaryDir out;
+    runDialog([&](Frm_VoyageSummary& dialog) {
+        VoyageSummaryControls* d = dialog.controls();
+        EXPECT_EQ(d->Lbl_UserLHVUnit->text(), "kJ/kg");
+        EXPECT_EQ(d->DBTxt_UserLHV->text(), "9600");
+        EXPECT_FALSE(d->DBTxt_UserLHV->property("lhvValid").toBool());
+        for (QPushButton* b : {dialog.Cmd_Preview, dialog.Cmd_Print, dialog.Cmd_CreatePDF, dialog.Cmd_CreateExcel})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        prompts.queueFile(out.filePath("summary.xlsx"));
+        prompts.expect(test::PromptKind::Error);
+        dialog.Cmd_CreateExcelClick();
+    });
+    EXPECT_FALSE(QFile::exists(out.filePath("summary.xlsx")));
+    ASSERT_EQ(prompts.count(test::PromptKind::Error), 1);
+    EXPECT_TRUE(prompts.texts(test::PromptKind::Error)[0].contains("30000-55000 kJ/kg"));
+    expectNothingComposed();
 }
