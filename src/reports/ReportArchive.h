@@ -10,7 +10,6 @@ namespace orv::reports {
 inline const QString kReportPrintTitle = QStringLiteral("ORV Office Program - Report Printout");
 inline const QString kPdfGeneratedInDirectory = QStringLiteral("PDF file generated in directory : ");
 inline const QString kXlsGeneratedInDirectory = QStringLiteral("XLS file generated in directory : ");
-inline const QString kNoPrinterPrefix = QStringLiteral("No printer is installed. The report was saved as ");
 
 enum class ExportFormat { Pdf, Excel };
 
@@ -36,7 +35,8 @@ QString exportFileName(const QString& fileName, ExportFormat format);
 QString exportArchivedReport(const QString& vesselDir, const QString& reportPath, ExportFormat format);
 
 // Where a printout goes as a PDF file when the machine has no printer: the export folder, under
-// the report's name with " (printout).pdf" in place of its extension.
+// the report's name with " (printout).pdf" in place of its extension (numbered by the print when
+// taken).
 QString printoutPdfPath(const QString& vesselDir, const QString& reportFileName);
 
 }  // namespace orv::reports

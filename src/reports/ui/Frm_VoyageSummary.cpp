@@ -25,8 +25,8 @@ namespace orv {
 
 using namespace orv::reports;
 
-Frm_VoyageSummary::Frm_VoyageSummary(store::DM_System& dm, PrinterProvider printer, QWidget* parent)
-    : QDialog(parent), m_dm(dm), m_printer(std::move(printer))
+Frm_VoyageSummary::Frm_VoyageSummary(store::DM_System& dm, QPrinter* printer, QWidget* parent)
+    : QDialog(parent), m_dm(dm), m_printer(printer)
 {
     setObjectName(QStringLiteral("Frm_VoyageSummary"));
     setWindowTitle(QStringLiteral("Voyage Consumptions Summary Data"));
@@ -139,7 +139,9 @@ void Frm_VoyageSummary::Cmd_PrintClick()
     const Finally restore([this] { Cmd_Print->setEnabled(true); });
     runHandled([this] {
         const auto prepared = prepare();
-        printVoyageReport(*prepared->report, m_printer);
+        const QString message = printedMessage(printVoyageReport(*prepared->report, m_printer, m_dm), QStringLiteral("report"));
+        if (!message.isEmpty())
+            Prompts::instance().information(message);
     });
 }
 

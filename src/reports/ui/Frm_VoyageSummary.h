@@ -9,6 +9,7 @@
 #include "reports/ui/VoyageSummaryOutput.h"
 
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QToolButton;
 
@@ -26,7 +27,8 @@ class VoyageSummaryControls;
 class Frm_VoyageSummary : public QDialog {
     Q_OBJECT
 public:
-    Frm_VoyageSummary(store::DM_System& dm, PrinterProvider printer, QWidget* parent = nullptr);
+    // `printer`: the program's current printer (nullptr: none).
+    Frm_VoyageSummary(store::DM_System& dm, QPrinter* printer, QWidget* parent = nullptr);
     ~Frm_VoyageSummary() override;
 
     void FormCreate();
@@ -58,7 +60,7 @@ private:
     void exportTo(QPushButton* button, ExportKind kind);
 
     store::DM_System& m_dm;
-    PrinterProvider m_printer;
+    QPrinter* m_printer;
     VoyageSummaryControls* m_controls;
 };
 

@@ -51,11 +51,17 @@ std::unique_ptr<PreparedVoyageSummary> Panel_VoyageSummary::prepareReport()
     return PrepareVoyageSummaryReport(m_dm, m_controls->selection(), m_controls->settings(), Today());
 }
 
-void Panel_VoyageSummary::printReport(const PrinterProvider& printer)
+void Panel_VoyageSummary::printReport(QPrinter* printer)
 {
-    WaitCursor wait;
-    const auto prepared = prepareReport();
-    printVoyageReport(*prepared->report, printer);
+    PrintedTo printed;
+    {
+        WaitCursor wait;
+        const auto prepared = prepareReport();
+        printed = printVoyageReport(*prepared->report, printer, m_dm);
+    }
+    const QString message = printedMessage(printed, QStringLiteral("report"));
+    if (!message.isEmpty())
+        Prompts::instance().information(message);
 }
 
 void Panel_VoyageSummary::exportTo(ExportKind kind)

@@ -8,6 +8,8 @@
 
 #include "reports/ui/VoyageSummaryOutput.h"
 
+class QPrinter;
+
 namespace orv::store {
 class DM_System;
 }
@@ -38,8 +40,9 @@ public:
     // The main window's buttons with the fourth tab chosen. `prepareReport` throws the preparation's
     // error; the caller shows the pages in its preview panel and then drops the object.
     std::unique_ptr<reports::PreparedVoyageSummary> prepareReport();
-    // Prepares and prints (hourglass shown) onto the printer, or into a PDF file without one.
-    void printReport(const PrinterProvider& printer);
+    // Prepares and prints (hourglass shown) on the current printer (nullptr: none), then says where
+    // the pages went when they went into a file.
+    void printReport(QPrinter* printer);
     // Save dialog in the export folder, preparation, export, "PDF file generated : " + the path.
     void createPdf();
     void createExcel();  // "Microsoft Excel file generated : " + the path

@@ -224,15 +224,16 @@ void ReportBrowser::Cmd_PrintClick()
     if (path.isEmpty())
         return;
     runHandled([&] {
-        QString pdf;
+        PrintedTo printed;
         {
             WaitCursor wait;
             const auto document = QrpDocument::open(path);
-            pdf = printOnCurrentPrinter(*document, m_window.reportPrinter(), kReportPrintTitle,
-                                        printoutPdfPath(m_dm.state().VesselDatabaseDir, QFileInfo(path).fileName()));
+            printed = printReportOnCurrentPrinter(*document, &m_window.reportPrinter(), kReportPrintTitle,
+                                                  printoutPdfPath(m_dm.state().VesselDatabaseDir, QFileInfo(path).fileName()));
         }
-        if (!pdf.isEmpty())
-            Prompts::instance().information(kNoPrinterPrefix + pdf);
+        const QString message = printedMessage(printed, QStringLiteral("report"));
+        if (!message.isEmpty())
+            Prompts::instance().information(message);
     });
 }
 

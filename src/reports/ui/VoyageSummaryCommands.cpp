@@ -13,7 +13,6 @@
 #include "reports/ui/Panel_VoyageSummary.h"
 #include "reports/ui/ReportBrowser.h"
 #include "reports/ui/ReportPreview.h"
-#include "reports/ui/ReportPrint.h"
 
 namespace orv {
 
@@ -28,10 +27,6 @@ Panel_VoyageSummary* wireVoyageSummaryCommands(reports::ReportBrowser& browser, 
     if (auto* column = qobject_cast<QBoxLayout*>(host->layout()))
         column->insertWidget(column->indexOf(c.FileLst_Reports) + 1, panel, 1);
 
-    // The current printer, or none: then the report is written into a PDF file.
-    const PrinterProvider currentPrinter = [&printer]() -> QPagedPaintDevice* {
-        return reports::printerAvailable(printer) ? &printer : nullptr;
-    };
     reports::VoyageSummaryHooks hooks;
     hooks.tabSelected = [panel, &browser](bool chosen) {
         panel->setVisible(chosen);
@@ -50,7 +45,7 @@ Panel_VoyageSummary* wireVoyageSummaryCommands(reports::ReportBrowser& browser, 
         browser.preview()->setDocument(std::shared_ptr<const reports::ReportDocument>(prepared, prepared->report.get()));
         browser.window().showPreview();
     };
-    hooks.print = [panel, currentPrinter](QPrinter&) { panel->printReport(currentPrinter); };
+    hooks.print = [panel](QPrinter& current) { panel->printReport(&current); };
     hooks.createPdf = [panel] { panel->createPdf(); };
     hooks.createExcel = [panel] { panel->createExcel(); };
     browser.setVoyageSummaryHooks(std::move(hooks));
@@ -64,11 +59,11 @@ Panel_VoyageSummary* wireVoyageSummaryCommands(reports::ReportBrowser& browser, 
     });
     // Both views show one selection: the dialog opens on the panel's, and the panel shows the
     // dialog's once it is closed (so that its next write-back keeps what the dialog saved).
-    QObject::connect(setupVoyageSummary, &QAction::triggered, host, [&dm, currentPrinter, host, panel] {
+    QObject::connect(setupVoyageSummary, &QAction::triggered, host, [&dm, &printer, host, panel] {
         runHandled([&] {
             panel->storeSelection();
             {
-                Frm_VoyageSummary dialog(dm, currentPrinter, host->window());
+                Frm_VoyageSummary dialog(dm, &printer, host->window());
                 dialog.exec();
             }
             panel->reload();

@@ -2,12 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPdfWriter>
 
 #include "base/Prompts.h"
 #include "reports/PdfExport.h"
+#include "reports/ReportArchive.h"
 #include "reports/VoyageReport.h"
 #include "reports/XlsxExport.h"
+#include "reports/ui/ReportPrint.h"
 #include "store/DM_System.h"
 
 namespace orv {
@@ -49,20 +50,12 @@ void writeVoyageExport(const reports::ReportDocument& document, const QString& p
         reports::exportXlsx(document, path);
 }
 
-bool printVoyageReport(const reports::ReportDocument& document, const PrinterProvider& printer)
+PrintedTo printVoyageReport(const reports::ReportDocument& document, QPrinter* printer, const store::DM_System& dm)
 {
-    if (QPagedPaintDevice* device = printer ? printer() : nullptr) {
-        reports::printReport(document, *device);
-        return true;
-    }
-    const QString path = Prompts::instance().saveFile(QStringLiteral("Print to PDF file"), QDir::currentPath(),
-                                                      QStringLiteral("Adobe PDF files (*.pdf)"), QStringLiteral("VoyageSummary.pdf"));
-    if (path.isEmpty())
-        return false;
-    QPdfWriter writer(withSuffix(path, QStringLiteral("pdf")));
-    writer.setResolution(300);
-    reports::printReport(document, writer);
-    return true;
+    QString name = QStringLiteral("Voyage Summary ") + dm.state().CurrentVesselName + QStringLiteral(" (printout).pdf");
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return reports::printReportOnCurrentPrinter(document, printer, reports::kReportPrintTitle,
+                                                reports::exportFolder(dm.state().VesselDatabaseDir) + name);
 }
 
 }  // namespace orv

@@ -2,9 +2,10 @@
 // Excel file chosen in a save dialog that starts in the vessel's export folder.
 #pragma once
 #include <QString>
-#include <functional>
 
-class QPagedPaintDevice;
+#include "base/ui/PrintOutput.h"
+
+class QPrinter;
 
 namespace orv::store {
 class DM_System;
@@ -15,18 +16,15 @@ class ReportDocument;
 
 namespace orv {
 
-// The printer chosen for the program, or nullptr when there is none (the report is then printed
-// into a PDF file chosen by the user).
-using PrinterProvider = std::function<QPagedPaintDevice*()>;
-
 enum class ExportKind { Pdf, Excel };
 
 // Creates VesselDatabaseDir + "Export" when missing, makes it the current directory and runs the
 // save dialog there. Returns the chosen path with the writer's own extension, empty when cancelled.
 QString chooseVoyageExportFile(store::DM_System& dm, ExportKind kind);
 void writeVoyageExport(const reports::ReportDocument& document, const QString& path, ExportKind kind);
-// Prints onto the provider's printer; without one, into a PDF file chosen by the user. Returns
-// false when that choice was cancelled.
-bool printVoyageReport(const reports::ReportDocument& document, const PrinterProvider& printer);
+// Prints onto the program's current printer (`printer`, nullptr: none) as every report print does;
+// without a printer into the vessel's export folder as "Voyage Summary <vessel> (printout).pdf".
+// Returns where the pages went, for printedMessage.
+PrintedTo printVoyageReport(const reports::ReportDocument& document, QPrinter* printer, const store::DM_System& dm);
 
 }  // namespace orv

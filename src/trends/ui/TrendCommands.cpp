@@ -1,11 +1,10 @@
 #include "trends/ui/TrendCommands.h"
 
 #include <QAction>
-#include <QDir>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #include "base/Prompts.h"
+#include "base/ui/PrintOutput.h"
 #include "store/DM_System.h"
 #include "store/FormatSettings.h"
 #include "trends/PlotSupport.h"
@@ -81,26 +80,15 @@ void printSnapshotCommand(store::DM_System& dm, TrendWindow& window, const QStri
 {
     QRTrend& report = snapshotReport();
     report.SnapshotKind = snapshotKind;
-    QPrinter& printer = window.currentPrinter();
-    // A printer chosen in "Select Printer ..." or given a file; without either and without a
-    // printer on the machine, the page goes into a PDF file.
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
-    const bool hasPrinter = toFile || !printer.printerName().isEmpty() || !QPrinterInfo::defaultPrinter().isNull();
     const PlotModel& lt = window.trendChart(PlotKind::LongTrend).model();
     const PlotModel& lh = window.trendChart(PlotKind::LoggingHistory).model();
     const QString vessel = dm.state().CurrentVesselName;
-    if (hasPrinter) {
-        report.print(printer, lt, lh, vessel, Now());
-        return;
-    }
-    const QString path = snapshotPdfPath(dm, snapshotKind);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(path);
-    pdf.setDocName(kSnapshotReportTitle);
-    report.print(pdf, lt, lh, vessel, Now());
-    Prompts::instance().information(QStringLiteral("No printer is installed. The snapshot was saved as ") + path);
+    const PrintedTo printed = printOnCurrentPrinter(&window.currentPrinter(), kSnapshotReportTitle,
+                                                    snapshotPdfPath(dm, snapshotKind),
+                                                    [&](QPrinter& printer) { report.print(printer, lt, lh, vessel, Now()); });
+    const QString message = printedMessage(printed, QStringLiteral("snapshot"));
+    if (!message.isEmpty())
+        Prompts::instance().information(message);
 }
 
 }  // namespace orv::trends

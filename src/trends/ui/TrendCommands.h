@@ -37,8 +37,8 @@ void openSetupLongTrend(store::DM_System& dm, TrendWindow& window);
 void openSetupLoggingHistory(store::DM_System& dm, TrendWindow& window);
 
 // The snapshot prints ("LT" or "LH"): the chart shown, printed as one page on the current printer.
-// Without a printer the page goes into a PDF file in the vessel folder's "Export" folder, and an
-// information message says where.
+// Into a file (the printer's "Print to File", or without a printer a PDF file in the vessel folder's
+// "Export" folder), never over an earlier one, and an information message says where.
 void printSnapshotCommand(store::DM_System& dm, TrendWindow& window, const QString& snapshotKind);
 // Where that PDF file goes.
 QString snapshotPdfPath(store::DM_System& dm, const QString& snapshotKind);

@@ -326,9 +326,10 @@ TEST_F(ReportBrowserTest, DamagedReportsAreReportedAndTheBrowserGoesOn)
     EXPECT_EQ(preview().pageText(), "Page 1 of 3");
 }
 
-// Print goes to the current printer with every page and the print title, no message; without a
-// printer the pages go into a PDF file in the export folder and the message says where.
-TEST_F(ReportBrowserTest, PrintWritesEveryPage)
+// Print goes to the current printer with every page and the print title. Into a file ("Print to
+// File") or, without a printer, into the export folder, it never replaces an earlier printout: the
+// next one takes a free name, and the message says where each went.
+TEST_F(ReportBrowserTest, PrintWritesEveryPageAndNeverOverAnEarlierPrintout)
 {
     switchToVessel();
     chooseTab(kDaily);
@@ -342,21 +343,28 @@ TEST_F(ReportBrowserTest, PrintWritesEveryPage)
     });
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
+    prompts.expect(PromptKind::Information, "The report was printed to the file " + file);
     main->Cmd_Print->click();
     EXPECT_EQ(pdfPages(file), 3);
     EXPECT_TRUE(pdfInfo(file).contains(QRegularExpression("Title:\\s+ORV Office Program - Report Printout")));
     for (int page = 1; page <= 3; ++page)
         EXPECT_TRUE(pdfPageText(file, page).contains(fx::simulatorDay(page - 1))) << "page " << page;
-    EXPECT_TRUE(prompts.calls().isEmpty());
+    main->FileLst_Reports->setCurrentRow(1);
+    prompts.expect(PromptKind::Information, "The report was printed to the file " + out.filePath("printout (2).pdf"));
+    main->Cmd_Print->click();
+    EXPECT_EQ(pdfPages(out.filePath("printout (2).pdf")), 1);
+    EXPECT_EQ(pdfPages(file), 3);
+    EXPECT_EQ(printer.outputFileName(), file);
 
     printer.setOutputFileName(QString());
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "this machine has a printer: the printout without one is not tried";
-    main->FileLst_Reports->setCurrentRow(1);
-    const QString fallback = exportDir() + "Daily_Nordic Star_2025-02-27 at 23.50 (printout).pdf";
-    prompts.expect(PromptKind::Information, "No printer is installed. The report was saved as " + fallback);
-    main->Cmd_Print->click();
-    EXPECT_EQ(pdfPages(fallback), 1);
+    const QString fallback = exportDir() + "Daily_Nordic Star_2025-02-27 at 23.50 (printout)";
+    for (const QString& name : {fallback + ".pdf", fallback + " (2).pdf"}) {
+        prompts.expect(PromptKind::Information, "No printer is installed. The report was saved as " + name);
+        main->Cmd_Print->click();
+        EXPECT_EQ(pdfPages(name), 1);
+    }
 }
 
 // PDF and Excel exports land in the export folder under the report's name, with the messages

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPdfWriter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -393,27 +393,36 @@ TEST(ReportDesigner, SavingOverAFileWithAMistakeKeepsThatFile)
     EXPECT_EQ(prompts.pendingExpectations(), 0);
 }
 
-// Printing goes onto the printer the caller gives; without one, into a PDF file the user chooses.
-TEST(VoyageSummaryPanel, PrintsOntoTheGivenPrinterOrIntoAPdfFile)
+// Print goes onto the current printer: into a free file beside the one chosen with "Print to File",
+// never over an earlier printout; without a printer into the export folder, numbered the same way;
+// each time the message says where.
+TEST(VoyageSummaryPanel, PrintsIntoFreshFilesAndSaysWhere)
 {
     VoyageSummaryFixture fx(test::voyageRows(40));
     Panel_VoyageSummary panel(fx.dm());
     panel.showVoyageSummary();
     QTemporaryDir out;
-    {
-        QPdfWriter printer(out.filePath("printer.pdf"));
-        panel.printReport([&]() -> QPagedPaintDevice* { return &printer; });
-    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath("summary.pdf"));
+    const QString exportDir = fx.dm().state().VesselDatabaseDir + "Export/";
+    const QStringList files{out.filePath("summary.pdf"), out.filePath("summary (2).pdf"),
+                            exportDir + "Voyage Summary Alpha (printout).pdf", exportDir + "Voyage Summary Alpha (printout) (2).pdf"};
     test::ScriptedPrompts prompts(true);
-    prompts.queueFile(out.filePath("noprinter.pdf"));
-    panel.printReport(nullptr);
-    for (const char* name : {"printer.pdf", "noprinter.pdf"}) {
-        QFile f(out.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-        const QByteArray pdf = f.readAll();
-        EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2) << name;
+    for (int i = 0; i < files.size(); ++i) {
+        prompts.expect(PromptKind::Information, (i < 2 ? "The report was printed to the file "
+                                                       : "No printer is installed. The report was saved as ")
+                                                    + files[i]);
+        panel.printReport(i < 2 ? &printer : nullptr);
     }
-    EXPECT_EQ(prompts.unusedAnswers(), 0);
+    EXPECT_EQ(printer.outputFileName(), out.filePath("summary.pdf"));
+    for (const QString& name : files) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray pdf = f.readAll();
+        EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2) << name.toStdString();
+    }
+    EXPECT_EQ(prompts.pendingExpectations(), 0);
 }
 
 namespace {

@@ -48,12 +48,21 @@ protected:
             lh << store::Record{EncodeDateTime(2024, 3, 1, 6, 0, 0) + i / 24.0, 10.0 + i};
         createLoggingHistory({"Speed"}, lh, {{"Speed", "kW", 0.0, 100.0}}, {{"Speed", 0, 100, "clRed"}}, 0, 6, 0);
     }
+    // Prints onto a printer set to print into <kind>.pdf; returns the file the message names.
     QString printTo(const QString& kind)
     {
-        const QString path = QDir(tmp.path()).filePath(kind + ".pdf");
         window.printer.setOutputFormat(QPrinter::PdfFormat);
-        window.printer.setOutputFileName(path);
+        window.printer.setOutputFileName(QDir(tmp.path()).filePath(kind + ".pdf"));
+        prompts.expect(PromptKind::Information);
         printSnapshotCommand(dm, window, kind);
+        const QStringList messages = prompts.texts(PromptKind::Information);
+        if (messages.isEmpty()) {
+            ADD_FAILURE() << "no message says where the snapshot went";
+            return QString();
+        }
+        const QString told = messages.last();
+        EXPECT_TRUE(told.startsWith("The snapshot was printed to the file ")) << told.toStdString();
+        const QString path = told.mid(told.indexOf(tmp.path()));
         if (qEnvironmentVariableIsSet("ORV_TEST_SHOTS"))
             QFile::copy(path, qEnvironmentVariable("ORV_TEST_SHOTS") + "/snapshot-" + kind + ".pdf");
         return path;
@@ -92,12 +101,15 @@ TEST_F(SnapshotPrintTest, OneA4PortraitPageWithTitleVesselAndFooter)
     const QString fonts = run("pdffonts", {pdf});
     EXPECT_TRUE(fonts.contains("LiberationSans") || fonts.contains("DejaVuSans")) << fonts.toStdString();
 
-    // The report chart is the long trend's copy; printing again gives the same page.
+    // The report chart is the long trend's copy; printing again gives the same page, in a file of
+    // its own.
     EXPECT_EQ(snapshotReport().SnapshotKind, "LT");
     EXPECT_EQ(snapshotReport().reportChart().bands.size(), 1);
     EXPECT_FALSE(snapshotReport().reportChart().titleShown);
-    const QString again = run("pdftotext", {"-layout", printTo("LT"), "-"});
-    EXPECT_EQ(again.count("Alpha [kW]"), 1);
+    const QString second = printTo("LT");
+    EXPECT_EQ(second, QDir(tmp.path()).filePath("LT (2).pdf"));
+    EXPECT_EQ(run("pdftotext", {"-layout", second, "-"}).count("Alpha [kW]"), 1);
+    EXPECT_EQ(run("pdftotext", {"-layout", pdf, "-"}).count("Alpha [kW]"), 1);
 }
 
 TEST_F(SnapshotPrintTest, ShortTrendSnapshotCopiesTheShortTrendChart)
