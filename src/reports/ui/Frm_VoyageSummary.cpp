@@ -10,9 +10,9 @@
 
 #include "base/ErrorHandler.h"
 #include "base/ui/HelpContext.h"
-#include "base/Finally.h"
 #include "base/Prompts.h"
 #include "base/WaitCursor.h"
+#include "base/ui/BusyButtons.h"
 #include "base/ui/ButtonRow.h"
 #include "reports/VoyageSummary.h"
 #include "reports/ui/ReportDesignerDialog.h"
@@ -122,11 +122,17 @@ void Frm_VoyageSummary::Cmd_ComposeReportClick()
     designer.exec();
 }
 
+void Frm_VoyageSummary::compose(const std::function<void()>& command)
+{
+    const QList<QWidget*> buttons{Cmd_Preview, Cmd_Print, Cmd_CreatePDF, Cmd_CreateExcel};
+    runWithButtonsOff(buttons, command);
+    for (QWidget* b : buttons)
+        b->setEnabled(m_controls->reportButtonsEnabled());
+}
+
 void Frm_VoyageSummary::Cmd_PreviewClick()
 {
-    Cmd_Preview->setEnabled(false);
-    const Finally restore([this] { Cmd_Preview->setEnabled(true); });
-    runHandled([this] {
+    compose([this] {
         const auto prepared = prepare();
         VoyagePreviewWindow preview(*prepared->report, this);
         showPreview(preview);
@@ -135,9 +141,7 @@ void Frm_VoyageSummary::Cmd_PreviewClick()
 
 void Frm_VoyageSummary::Cmd_PrintClick()
 {
-    Cmd_Print->setEnabled(false);
-    const Finally restore([this] { Cmd_Print->setEnabled(true); });
-    runHandled([this] {
+    compose([this] {
         const auto prepared = prepare();
         const QString message = printedMessage(printVoyageReport(*prepared->report, m_printer, m_dm), QStringLiteral("report"));
         if (!message.isEmpty())
@@ -145,24 +149,25 @@ void Frm_VoyageSummary::Cmd_PrintClick()
     });
 }
 
-void Frm_VoyageSummary::exportTo(QPushButton* button, ExportKind kind)
+void Frm_VoyageSummary::exportTo(ExportKind kind)
 {
-    button->setEnabled(false);
-    const Finally restore([button] { button->setEnabled(true); });
-    WaitCursor wait;
-    runHandled([&] {
-        const QString path = chooseVoyageExportFile(m_dm, kind);
-        if (path.isEmpty())
-            return;
-        const auto prepared = prepare();
-        writeVoyageExport(*prepared->report, path, kind);
+    compose([&] {
+        QString path;
+        {
+            WaitCursor wait;
+            path = chooseVoyageExportFile(m_dm, kind);
+            if (path.isEmpty())
+                return;
+            const auto prepared = prepare();
+            writeVoyageExport(*prepared->report, path, kind);
+        }
         Prompts::instance().information(kind == ExportKind::Pdf
                                             ? QStringLiteral("Adobe PDF file ") + path + QStringLiteral(" has been generated.")
                                             : QStringLiteral("Microsoft Excel file ") + path + QStringLiteral(" has been generated."));
     });
 }
 
-void Frm_VoyageSummary::Cmd_CreatePDFClick() { exportTo(Cmd_CreatePDF, ExportKind::Pdf); }
-void Frm_VoyageSummary::Cmd_CreateExcelClick() { exportTo(Cmd_CreateExcel, ExportKind::Excel); }
+void Frm_VoyageSummary::Cmd_CreatePDFClick() { exportTo(ExportKind::Pdf); }
+void Frm_VoyageSummary::Cmd_CreateExcelClick() { exportTo(ExportKind::Excel); }
 
 }  // namespace orv

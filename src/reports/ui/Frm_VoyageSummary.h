@@ -57,7 +57,10 @@ protected:
 
 private:
     std::unique_ptr<reports::PreparedVoyageSummary> prepare();
-    void exportTo(QPushButton* button, ExportKind kind);
+    // Runs a command that composes the report with the four report buttons off (a double click
+    // composes once), then sets them as the selection allows.
+    void compose(const std::function<void()>& command);
+    void exportTo(ExportKind kind);
 
     store::DM_System& m_dm;
     QPrinter* m_printer;

@@ -18,6 +18,7 @@
 #include "base/Finally.h"
 #include "base/Prompts.h"
 #include "base/WaitCursor.h"
+#include "base/ui/BusyButtons.h"
 #include "reports/QrpDocument.h"
 #include "reports/ReportArchive.h"
 #include "reports/ReportWindow.h"
@@ -185,11 +186,20 @@ bool ReportBrowser::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void ReportBrowser::runVoyageSummaryHook(const std::function<void()>& hook)
+{
+    runWithButtonsOff({m_controls.Cmd_Preview, m_controls.Cmd_Print, m_controls.Cmd_CreatePDF, m_controls.Cmd_CreateExcel},
+                      hook);
+    // A tab chosen meanwhile has set the buttons for itself.
+    if (voyageSummaryTab())
+        setReportButtonsEnabled(!m_voyageSummary.buttonsEnabled || m_voyageSummary.buttonsEnabled());
+}
+
 void ReportBrowser::Cmd_PreviewClick()
 {
     if (voyageSummaryTab()) {
         if (m_voyageSummary.preview)
-            runHandled(m_voyageSummary.preview);
+            runVoyageSummaryHook(m_voyageSummary.preview);
         return;
     }
     const QString path = selectedReportPath();
@@ -217,7 +227,7 @@ void ReportBrowser::Cmd_PrintClick()
 {
     if (voyageSummaryTab()) {
         if (m_voyageSummary.print)
-            runHandled([this] { m_voyageSummary.print(m_window.reportPrinter()); });
+            runVoyageSummaryHook([this] { m_voyageSummary.print(m_window.reportPrinter()); });
         return;
     }
     const QString path = selectedReportPath();
@@ -249,21 +259,24 @@ void ReportBrowser::Cmd_CreateExcelClick()
 
 void ReportBrowser::exportClick(ExportFormat format, QPushButton* button, const std::function<void()>& voyageSummary)
 {
-    const bool onVoyageSummary = voyageSummaryTab();
+    const QString vesselDir = m_dm.state().VesselDatabaseDir;
+    if (voyageSummaryTab()) {
+        if (voyageSummary)
+            runVoyageSummaryHook([&] {
+                QDir().mkpath(exportFolder(vesselDir));
+                voyageSummary();  // with its own save dialog, hourglass and message
+            });
+        return;
+    }
     const QString path = selectedReportPath();
-    if (onVoyageSummary ? !voyageSummary : path.isEmpty())
+    if (path.isEmpty())
         return;
     // The button comes back on every way out, errors included; the hourglass shows while the file
     // is written, not over the message that follows.
     button->setEnabled(false);
     Finally enable([button] { button->setEnabled(true); });
-    const QString vesselDir = m_dm.state().VesselDatabaseDir;
     runHandled([&] {
         QDir().mkpath(exportFolder(vesselDir));
-        if (onVoyageSummary) {
-            voyageSummary();  // with its own save dialog, hourglass and message
-            return;
-        }
         {
             WaitCursor wait;
             exportArchivedReport(vesselDir, path, format);

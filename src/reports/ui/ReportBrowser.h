@@ -48,13 +48,15 @@ struct VoyageSummaryHooks {
     // After every tab change while VoyageSummaryAvailable: store the panel's selection settings.
     std::function<void()> storeSelection;
     // `Cmd_Preview`, `Cmd_Print` (on the printer given), `Cmd_CreatePDF` and `Cmd_CreateExcel` on
-    // the fourth tab. An export button is disabled while its hook runs (enabled again after it,
-    // also after an error) and the vessel's export folder exists; the hook shows its own save
-    // dialog, hourglass and message.
+    // the fourth tab. The four buttons are disabled while a hook runs, and the clicks that came
+    // meanwhile are dropped (a double click composes once); afterwards they are enabled as
+    // `buttonsEnabled` says (always when it is empty), also after an error. For an export the
+    // vessel's export folder exists; the hook shows its own save dialog, hourglass and message.
     std::function<void()> preview;
     std::function<void(QPrinter& printer)> print;
     std::function<void()> createPdf;
     std::function<void()> createExcel;
+    std::function<bool()> buttonsEnabled;
 };
 
 // A report name shortened to `width` pixels for the list: the part before the last "_" gives way
@@ -103,6 +105,8 @@ protected:
 private:
     void setReportButtonsEnabled(bool enabled);
     void exportClick(ExportFormat format, QPushButton* button, const std::function<void()>& voyageSummary);
+    // Runs a voyage summary hook with the four buttons off (see VoyageSummaryHooks).
+    void runVoyageSummaryHook(const std::function<void()>& hook);
     bool voyageSummaryTab() const;
 
     ReportControls m_controls;

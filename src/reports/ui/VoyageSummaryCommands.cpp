@@ -48,6 +48,7 @@ Panel_VoyageSummary* wireVoyageSummaryCommands(reports::ReportBrowser& browser, 
     hooks.print = [panel](QPrinter& current) { panel->printReport(&current); };
     hooks.createPdf = [panel] { panel->createPdf(); };
     hooks.createExcel = [panel] { panel->createExcel(); };
+    hooks.buttonsEnabled = [panel] { return panel->reportButtonsEnabled(); };
     browser.setVoyageSummaryHooks(std::move(hooks));
 
     QObject::connect(panel, &Panel_VoyageSummary::reportButtonsEnabledChanged, panel, [panel, &browser](bool enabled) {

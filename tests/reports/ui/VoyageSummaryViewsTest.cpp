@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +27,7 @@
 #include "reports/ui/ReportDesignerDialog.h"
 #include "reports/ui/VoyagePreviewWindow.h"
 #include "reports/ui/VoyageSummaryControls.h"
+#include "shell/ui/CurrentPrinter.h"
 #include "shell/ui/Frm_Main.h"
 #include "shell/ui/MainActions.h"
 #include "store/Table.h"
@@ -69,6 +71,17 @@ void expectOnlyChosenEnabled(VoyageSummaryControls* c)
     for (const auto& [radio, controls] : optionGroups(c))
         for (QWidget* w : controls)
             EXPECT_EQ(w->isEnabled(), radio->isChecked()) << w->objectName().toStdString();
+}
+
+// A click that waits in the event queue, as the second click of a double click does while the
+// first one composes a report.
+void queueClick(QPushButton* button)
+{
+    const QPointF at = QRectF(button->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                            Qt::NoModifier));
 }
 
 }  // namespace
@@ -231,6 +244,25 @@ TEST(VoyageSummaryDialog, PreviewAndExports)
     EXPECT_TRUE(dlg.Cmd_CreatePDF->isEnabled());
     EXPECT_EQ(prompts.pendingExpectations(), 0);
     EXPECT_EQ(prompts.unusedAnswers(), 0);
+}
+
+// While the dialog composes a report its four buttons are off: a double click previews once.
+TEST(VoyageSummaryDialog, DoubleClickComposesOnce)
+{
+    VoyageSummaryFixture fx(test::voyageRows(3));
+    Frm_VoyageSummary dlg(fx.dm(), nullptr);
+    dlg.FormActivate();
+    QList<bool> offWhileComposing;
+    dlg.showPreview = [&](QDialog&) {
+        for (QPushButton* b : {dlg.Cmd_Preview, dlg.Cmd_Print, dlg.Cmd_CreatePDF, dlg.Cmd_CreateExcel})
+            offWhileComposing << !b->isEnabled();
+    };
+    queueClick(dlg.Cmd_Preview);
+    dlg.Cmd_Preview->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offWhileComposing, QList<bool>(4, true));
+    for (QPushButton* b : {dlg.Cmd_Preview, dlg.Cmd_Print, dlg.Cmd_CreatePDF, dlg.Cmd_CreateExcel})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 }
 
 // A layout with a mistake: the preview shows the error naming the line, and no preview window.
@@ -557,4 +589,27 @@ TEST_F(VoyageSummaryMainWindow, DialogTestsTheLhvInTheShownVesselsUnit)
     ASSERT_EQ(prompts.count(test::PromptKind::Error), 1);
     EXPECT_TRUE(prompts.texts(test::PromptKind::Error)[0].contains("30000-55000 kJ/kg"));
     expectNothingComposed();
+}
+
+// A double click on the fourth tab's Print prints once: the report buttons are off while the
+// report is composed.
+TEST_F(VoyageSummaryMainWindow, DoubleClickOnTheTabComposesOnce)
+{
+    chooseTab(3);
+    QTemporaryDir out;
+    QPrinter& printer = CurrentPrinter();
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    const Finally restore([&] {
+        printer.setOutputFileName(QString());
+        printer.setOutputFormat(format);
+    });
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath("summary.pdf"));
+    prompts.expect(test::PromptKind::Information, "The report was printed to the file " + out.filePath("summary.pdf"));
+    queueClick(main->Cmd_Print);
+    main->Cmd_Print->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"summary.pdf"});
+    for (QPushButton* b : reportButtons())
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 }
