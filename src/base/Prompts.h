@@ -18,6 +18,10 @@ public:
     // Warning box with Yes (true) and No, for questions before something is destroyed; No is the
     // default button. Without an override it is the confirmation box.
     virtual bool warningYesNo(const QString& text) { return confirm(text); }
+    // Confirmation with Yes, No and Cancel, for a question on the way out of something (Cancel: stay).
+    // Without an override it is the confirmation box, which never cancels.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer confirmOrCancel(const QString& text) { return confirm(text) ? Answer::Yes : Answer::No; }
     virtual void message(const QString& text) = 0;      // plain box with an OK button
     // Input box; returns false when cancelled. `value` holds the default on entry, the answer on exit.
     virtual bool input(const QString& caption, const QString& prompt, QString& value) = 0;

@@ -40,6 +40,7 @@ ScriptedPrompts::~ScriptedPrompts()
 
 void ScriptedPrompts::expect(PromptKind kind, const QString& text) { m_expected.push_back({kind, text}); }
 void ScriptedPrompts::queueConfirm(bool yes) { m_confirms.push_back(yes); }
+void ScriptedPrompts::queueAnswer(Prompts::Answer answer) { m_answers.push_back(answer); }
 void ScriptedPrompts::queueInput(std::optional<QString> value) { m_inputs.push_back(std::move(value)); }
 void ScriptedPrompts::queueFile(const QString& path) { m_files.push_back(path); }
 void ScriptedPrompts::queueColour(std::optional<uint32_t> colour) { m_colours.push_back(colour); }
@@ -61,6 +62,7 @@ void ScriptedPrompts::clear()
     m_calls.clear();
     m_expected.clear();
     m_confirms.clear();
+    m_answers.clear();
     m_inputs.clear();
     m_files.clear();
     m_colours.clear();
@@ -69,7 +71,7 @@ void ScriptedPrompts::clear()
 
 int ScriptedPrompts::unusedAnswers() const
 {
-    return int(m_confirms.size() + m_inputs.size() + m_files.size() + m_colours.size() + m_printers.size());
+    return int(m_confirms.size() + m_answers.size() + m_inputs.size() + m_files.size() + m_colours.size() + m_printers.size());
 }
 
 void ScriptedPrompts::record(PromptKind kind, const QString& text) { m_calls.append({kind, text}); }
@@ -113,6 +115,12 @@ bool ScriptedPrompts::confirm(const QString& text)
 {
     record(PromptKind::Confirm, text);
     return take(m_confirms, PromptKind::Confirm).value_or(false);
+}
+
+Prompts::Answer ScriptedPrompts::confirmOrCancel(const QString& text)
+{
+    record(PromptKind::Confirm, text);
+    return take(m_answers, PromptKind::Confirm).value_or(Answer::No);
 }
 
 bool ScriptedPrompts::input(const QString& caption, const QString& prompt, QString& value)

@@ -33,6 +33,7 @@ public:
     void expect(PromptKind kind, const QString& text = QString());
     // Answers, used in order.
     void queueConfirm(bool yes);
+    void queueAnswer(Prompts::Answer answer);  // for confirmOrCancel
     void queueInput(std::optional<QString> value);  // nullopt: cancelled
     void queueFile(const QString& path);            // empty: cancelled
     void queueColour(std::optional<uint32_t> colour);
@@ -50,6 +51,7 @@ public:
     void warning(const QString& text) override;
     void information(const QString& text) override;
     bool confirm(const QString& text) override;
+    Answer confirmOrCancel(const QString& text) override;  // recorded as Confirm; lax default No
     void message(const QString& text) override;
     bool input(const QString& caption, const QString& prompt, QString& value) override;
     QString openFile(const QString& caption, const QString& dir, const QString& filter) override;
@@ -69,6 +71,7 @@ private:
     QList<PromptCall> m_calls;
     std::deque<PromptCall> m_expected;
     std::deque<bool> m_confirms;
+    std::deque<Prompts::Answer> m_answers;
     std::deque<std::optional<QString>> m_inputs;
     std::deque<QString> m_files;
     std::deque<std::optional<uint32_t>> m_colours;

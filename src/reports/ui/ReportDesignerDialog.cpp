@@ -380,8 +380,18 @@ bool ReportDesignerDialog::save()
 
 void ReportDesignerDialog::done(int result)
 {
-    if (m_modified && Prompts::instance().confirm(QStringLiteral("Save the changes to the report layout?")) && !save())
-        return;
+    if (m_modified) {
+        switch (Prompts::instance().confirmOrCancel(QStringLiteral("Save the changes to the report layout?"))) {
+        case Prompts::Answer::Cancel:
+            return;  // the designer stays open with its changes
+        case Prompts::Answer::Yes:
+            if (!save())
+                return;
+            break;
+        case Prompts::Answer::No:
+            break;
+        }
+    }
     QDialog::done(result);
 }
 

@@ -2,7 +2,8 @@
 // and header lines, and the detail row's columns (add, remove, reorder; field, caption, width,
 // format, alignment, total or average), with a live preview on sample voyages. Saving writes the
 // layout file; a file that does not exist yet starts from the built-in layout and is created by
-// the first save.
+// the first save. Closing with unsaved changes asks whether to save them (Yes, No, or Cancel to go
+// on editing).
 #pragma once
 #include <QDialog>
 

@@ -60,6 +60,19 @@ bool QtPrompts::warningYesNo(const QString& text)
     return askYesNo(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::No);
 }
 
+Prompts::Answer QtPrompts::confirmOrCancel(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), displayText(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
 void QtPrompts::message(const QString& text)
 {
     showBox(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text);

@@ -12,6 +12,7 @@ public:
     void information(const QString& text) override;
     bool confirm(const QString& text) override;
     bool warningYesNo(const QString& text) override;
+    Answer confirmOrCancel(const QString& text) override;
     void message(const QString& text) override;
     bool input(const QString& caption, const QString& prompt, QString& value) override;
     QString openFile(const QString& caption, const QString& dir, const QString& filter) override;

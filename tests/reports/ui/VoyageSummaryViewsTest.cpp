@@ -399,6 +399,32 @@ TEST(ReportDesigner, EditAndSaveCreatesTheFile)
     EXPECT_EQ(designer.layout().columns.size(), before);
 }
 
+// Closing the designer with changes asks Yes / No / Cancel: Cancel keeps it open with its changes,
+// No closes it without saving, Yes saves and closes.
+TEST(ReportDesigner, ClosingWithChangesAsksYesNoOrCancel)
+{
+    struct Case {
+        Prompts::Answer answer;
+        bool open, saved;
+    };
+    for (const Case& c : {Case{Prompts::Answer::Cancel, true, false}, Case{Prompts::Answer::No, false, false},
+                          Case{Prompts::Answer::Yes, false, true}}) {
+        SCOPED_TRACE(int(c.answer));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(kVoyageLayoutFileName);
+        ReportDesignerDialog designer(path);
+        designer.show();
+        designer.Cmd_AddColumnClick();
+        test::ScriptedPrompts prompts(true);
+        prompts.queueAnswer(c.answer);
+        designer.Cmd_Close->click();
+        EXPECT_EQ(prompts.texts(PromptKind::Confirm), QStringList{"Save the changes to the report layout?"});
+        EXPECT_EQ(designer.isVisible(), c.open);
+        EXPECT_EQ(designer.modified(), !c.saved);
+        EXPECT_EQ(QFile::exists(path), c.saved);
+    }
+}
+
 // A hand-edited layout file with a mistake: the designer starts from the built-in layout and its
 // first save keeps the user's file beside the new one.
 TEST(ReportDesigner, SavingOverAFileWithAMistakeKeepsThatFile)
