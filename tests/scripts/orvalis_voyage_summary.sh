@@ -28,11 +28,17 @@ pdftotext -layout "$tmp/vs.pdf" "$tmp/vs.txt"
 import csv, sys, openpyxl
 rows = list(csv.DictReader(open(sys.argv[1])))
 text = open(sys.argv[2]).read()
+# The workbook's cells as they show: numbers with their format's decimals (numbers are numbers).
+def shown(c):
+    if isinstance(c.value, (int, float)):
+        decimals = len(c.number_format.split(".")[1]) if "." in c.number_format else 0
+        return "%.*f" % (decimals, c.value)
+    return str(c.value)
 cells = set()
 wb = openpyxl.load_workbook(sys.argv[3])
 for ws in wb.worksheets:
-    for row in ws.iter_rows(values_only=True):
-        cells.update(str(v) for v in row if v is not None)
+    for row in ws.iter_rows():
+        cells.update(shown(c) for c in row if c.value is not None)
 ok = True
 def check(what, value):
     global ok
