@@ -511,30 +511,6 @@ void Frm_Main::Action_AboutExecute()
     dialog.exec();
 }
 
-void Frm_Main::Action_SetupLTExecute()
-{
-    if (!vesselTableHasRecords(m_dm, m_dm.Tab_LongTrendData())) {
-        Prompts::instance().information(kNoLongTrendDataMessage);
-        return;
-    }
-    OpenSetupLongTrend();
-}
-
-void Frm_Main::Action_SetupLHExecute()
-{
-    if (!vesselTableHasRecords(m_dm, m_dm.Tab_LoggingHistory())) {
-        Prompts::instance().information(kNoShortTrendDataMessage);
-        return;
-    }
-    OpenSetupLoggingHistory();
-}
-
-// The trend unit's dialogs and snapshot prints (trends/ui/TrendCommands).
-void Frm_Main::OpenSetupLongTrend() { trends::openSetupLongTrend(m_dm, *this); }
-void Frm_Main::OpenSetupLoggingHistory() { trends::openSetupLoggingHistory(m_dm, *this); }
-void Frm_Main::Action_PrintLTExecute() { trends::printSnapshotCommand(m_dm, *this, QStringLiteral("LT")); }
-void Frm_Main::Action_PrintLHExecute() { trends::printSnapshotCommand(m_dm, *this, QStringLiteral("LH")); }
-
 trends::TrendChart& Frm_Main::trendChart(trends::PlotKind kind)
 {
     return *static_cast<trends::TrendChart*>(kind == trends::PlotKind::LongTrend ? Chart_LT : Chart_LH);
@@ -552,8 +528,6 @@ void Frm_Main::enableSnapshotPrint(trends::PlotKind plotted)
 }
 
 QPrinter& Frm_Main::currentPrinter() { return CurrentPrinter(); }
-
-void Frm_Main::Action_SetupVoyageSummaryExecute() { ActionList1->Action_SetupVoyageSummary->trigger(); }
 
 void Frm_Main::SelectVessel() { Action_SelectVesselExecute(); }
 

@@ -201,6 +201,8 @@ TEST_F(MainCommandsTest, EveryEntryFollowsItsActionsEnabledState)
     EXPECT_EQ(handler.dialogName(), "Frm_ConfigVessel");
 }
 
+// The refresh enables the setup commands only for trend data, so their messages guard a view that
+// is out of date (the table emptied or gone since): the actions are enabled here as such a view has them.
 TEST_F(MainCommandsTest, TrendSetupCommandsWithoutDataShowTheirMessages)
 {
     const QString ltMessage = "There is no Long Trend Data available for this vessel. \r"
@@ -209,11 +211,17 @@ TEST_F(MainCommandsTest, TrendSetupCommandsWithoutDataShowTheirMessages)
                               "Please make sure the vessel crew selects the 'Short Trend' option before exporting data.\r"
                               "Please be informed including 'Short Trend' data may increase the export file size "
                               "considerable.";
+    QAction* setupLT = main->ActionList1->Action_SetupLT;
+    QAction* setupLH = main->ActionList1->Action_SetupLH;
+    auto triggerEnabled = [](QAction* action) {
+        action->setEnabled(true);
+        action->trigger();
+    };
     // No vessel yet: no trend tables at all.
     prompts.expect(PromptKind::Information, ltMessage);
-    main->Action_SetupLTExecute();
+    triggerEnabled(setupLT);
     prompts.expect(PromptKind::Information, stMessage);
-    main->Action_SetupLHExecute();
+    triggerEnabled(setupLH);
 
     // Empty trend tables, then tables with data (the setup dialogs open without a message).
     const QString dir = inst.addVessel(dm, "Alpha");
@@ -221,19 +229,22 @@ TEST_F(MainCommandsTest, TrendSetupCommandsWithoutDataShowTheirMessages)
     TestInstallation::createLoggingHistory(dir, {});
     ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Alpha"}));
     SwitchToSelectedVessel(dm, *main);
+    EXPECT_FALSE(setupLT->isEnabled());
+    EXPECT_FALSE(setupLH->isEnabled());
     prompts.expect(PromptKind::Information, ltMessage);
-    main->Action_SetupLTExecute();
+    triggerEnabled(setupLT);
     prompts.expect(PromptKind::Information, stMessage);
-    main->Action_SetupLHExecute();
+    triggerEnabled(setupLH);
 
     TestInstallation::createLongTrend(dir, {EncodeDate(2024, 1, 1)});
     TestInstallation::createLoggingHistory(dir, {EncodeDateTime(2024, 1, 1, 6, 0, 0)});
     TestInstallation::createTrendSettings(dir);
     SwitchToSelectedVessel(dm, *main);
-    for (auto [command, dialogName] : {std::pair{&Frm_Main::Action_SetupLTExecute, "Frm_SetupLongTrend"},
-                                       std::pair{&Frm_Main::Action_SetupLHExecute, "Frm_SetupLoggingHistory"}}) {
+    for (auto [action, dialogName] : {std::pair{setupLT, "Frm_SetupLongTrend"},
+                                      std::pair{setupLH, "Frm_SetupLoggingHistory"}}) {
+        EXPECT_TRUE(action->isEnabled());
         ModalHandler dialog(orv::test::rejectModal);
-        (main.get()->*command)();
+        action->trigger();
         ASSERT_TRUE(dialog.handled());
         EXPECT_EQ(dialog.dialogName(), dialogName);
     }
