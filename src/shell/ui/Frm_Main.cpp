@@ -24,6 +24,7 @@
 #include "base/Prompts.h"
 #include "shell/VesselView.h"
 #include "base/ui/CaptionPanel.h"
+#include "base/ui/Command.h"
 #include "shell/ui/Frm_AboutBox.h"
 #include "shell/ui/HelpRouting.h"
 #include "shell/ui/HelpWindow.h"
@@ -189,7 +190,7 @@ void Frm_Main::connectActions()
         {a.Action_PrinterDialog, &Frm_Main::Action_PrinterDialogExecute},
     };
     for (const auto& [action, handler] : handlers)
-        connect(action, &QAction::triggered, this, handler);
+        connectCommand(action, &QAction::triggered, this, handler);
     // The units' commands.
     wireVesselCommands({a.Action_SelectVessel, a.Action_ConfigVessel, a.Action_Option}, m_dm, *this, this);
     wireImportCommands({a.Action_ImportNewVesselData, a.Action_ImportLog}, m_dm, *this, this);
@@ -255,7 +256,7 @@ void Frm_Main::buildChartPopups()
         menu->addAction(print);
         helpItem = menu->addAction(QStringLiteral("&Help"));
         helpItem->setObjectName(QString::fromLatin1(helpName));
-        connect(helpItem, &QAction::triggered, this, &Frm_Main::PopMnu_LTHelpClick);
+        connectCommand(helpItem, &QAction::triggered, this, &Frm_Main::PopMnu_LTHelpClick);
         return menu;
     };
     MnuPop_LTPlot = popup("MnuPop_LTPlot", a.Action_SetupLT, a.Action_PrintLT, PopMnu_LTHelp, "PopMnu_LTHelp");
@@ -267,8 +268,8 @@ void Frm_Main::buildChartPopups()
 void Frm_Main::InstallChartPopup(QWidget* chart, QMenu* menu)
 {
     chart->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(chart, &QWidget::customContextMenuRequested, menu,
-            [chart, menu](const QPoint& pos) { menu->popup(chart->mapToGlobal(pos)); });
+    connectCommand(chart, &QWidget::customContextMenuRequested, menu,
+                   [chart, menu](const QPoint& pos) { menu->popup(chart->mapToGlobal(pos)); });
 }
 
 Frm_Main::~Frm_Main() = default;

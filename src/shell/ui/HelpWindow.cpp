@@ -24,6 +24,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include "base/ui/Command.h"
+
 namespace orv {
 
 namespace {
@@ -152,11 +154,12 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     forward->setEnabled(false);
     connect(m_browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
-    toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Home"), this, [this] {
-        if (m_file)
-            showPath(m_file->defaultTopic());
-    });
-    toolBar->addAction(tr("Print ..."), this, [this] {
+    connectCommand(toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Home")), &QAction::triggered,
+                   this, [this] {
+                       if (m_file)
+                           showPath(m_file->defaultTopic());
+                   });
+    connectCommand(toolBar->addAction(tr("Print ...")), &QAction::triggered, this, [this] {
         QPrinter printer;
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() == QDialog::Accepted)
@@ -185,19 +188,19 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
         else if (item)
             item->setExpanded(!item->isExpanded());
     };
-    connect(m_contents, &QTreeWidget::itemClicked, this, openContents);
-    connect(m_contents, &QTreeWidget::itemActivated, this, openContents);
-    connect(m_indexFilter, &QLineEdit::textChanged, this, &HelpWindow::filterIndex);
-    connect(m_indexFilter, &QLineEdit::returnPressed, this, [this] { openIndexEntry(m_indexList->currentItem()); });
-    connect(m_indexList, &QListWidget::itemActivated, this, &HelpWindow::openIndexEntry);
-    connect(m_indexList, &QListWidget::itemDoubleClicked, this, &HelpWindow::openIndexEntry);
-    connect(indexDisplay, &QPushButton::clicked, this, [this] { openIndexEntry(m_indexList->currentItem()); });
-    connect(m_indexTopics, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    connectCommand(m_contents, &QTreeWidget::itemClicked, this, openContents);
+    connectCommand(m_contents, &QTreeWidget::itemActivated, this, openContents);
+    connectCommand(m_indexFilter, &QLineEdit::textChanged, this, &HelpWindow::filterIndex);
+    connectCommand(m_indexFilter, &QLineEdit::returnPressed, this, [this] { openIndexEntry(m_indexList->currentItem()); });
+    connectCommand(m_indexList, &QListWidget::itemActivated, this, &HelpWindow::openIndexEntry);
+    connectCommand(m_indexList, &QListWidget::itemDoubleClicked, this, &HelpWindow::openIndexEntry);
+    connectCommand(indexDisplay, &QPushButton::clicked, this, [this] { openIndexEntry(m_indexList->currentItem()); });
+    connectCommand(m_indexTopics, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item)
             showPath(item->data(PathRole).toString());
     });
-    connect(m_searchField, &QLineEdit::returnPressed, this, &HelpWindow::runSearch);
-    connect(listTopics, &QPushButton::clicked, this, &HelpWindow::runSearch);
+    connectCommand(m_searchField, &QLineEdit::returnPressed, this, &HelpWindow::runSearch);
+    connectCommand(listTopics, &QPushButton::clicked, this, &HelpWindow::runSearch);
     auto openHit = [this](QListWidgetItem* item) {
         if (!item || item->data(PathRole).toString().isEmpty())
             return;
@@ -210,9 +213,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
             m_browser->find(first);
         }
     };
-    connect(m_searchResults, &QListWidget::itemActivated, this, openHit);
-    connect(m_searchResults, &QListWidget::itemClicked, this, openHit);
-    connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
+    connectCommand(m_searchResults, &QListWidget::itemActivated, this, openHit);
+    connectCommand(m_searchResults, &QListWidget::itemClicked, this, openHit);
+    connectCommand(m_browser, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
 }
 
 HelpWindow::~HelpWindow()

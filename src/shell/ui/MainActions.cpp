@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "base/ui/Command.h"
 #include "base/ui/ImageList.h"
 
 namespace orv {
@@ -86,8 +87,8 @@ QAction* menuItemFor(QAction* action, const QString& caption, QObject* parent)
         item->setIcon(action->icon());
     };
     follow();
-    QObject::connect(action, &QAction::changed, item, follow);
-    QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+    connectCommand(action, &QAction::changed, item, follow);
+    connectCommand(item, &QAction::triggered, action, [action] { action->trigger(); });
     return item;
 }
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/ui/Command.h"
 #include "base/Finally.h"
 #include "base/ui/DBGrid.h"
 #include "base/ui/ButtonRow.h"
@@ -30,9 +31,9 @@ Frm_SelectVessel::Frm_SelectVessel(store::DM_System& dm, VesselWindow& window, Q
     column->addWidget(DBGridSelectVessel, 1);
     column->addLayout(buttons);
 
-    connect(Cmd_Ok, &QPushButton::clicked, this, &Frm_SelectVessel::Cmd_OkClick);
+    connectCommand(Cmd_Ok, &QPushButton::clicked, this, &Frm_SelectVessel::Cmd_OkClick);
     connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGridSelectVessel, &QAbstractItemView::doubleClicked, this, &Frm_SelectVessel::Cmd_OkClick);
+    connectCommand(DBGridSelectVessel, &QAbstractItemView::doubleClicked, this, &Frm_SelectVessel::Cmd_OkClick);
 }
 
 void Frm_SelectVessel::Cmd_OkClick()

@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "base/ui/Command.h"
 #include "base/Prompts.h"
 #include "vessels/SelectVessel.h"
 #include "vessels/ui/Frm_ConfigVessel.h"
@@ -12,11 +13,11 @@ namespace orv {
 
 void wireVesselCommands(const VesselActions& actions, store::DM_System& dm, VesselWindow& window, QWidget* parent)
 {
-    QObject::connect(actions.selectVessel, &QAction::triggered, parent,
-                     [&dm, &window, parent] { selectVesselCommand(dm, window, parent); });
-    QObject::connect(actions.configVessel, &QAction::triggered, parent,
-                     [&dm, &window, parent] { configVesselCommand(dm, window, parent); });
-    QObject::connect(actions.option, &QAction::triggered, parent, [&dm, parent] { optionCommand(dm, parent); });
+    connectCommand(actions.selectVessel, &QAction::triggered, parent,
+                   [&dm, &window, parent] { selectVesselCommand(dm, window, parent); });
+    connectCommand(actions.configVessel, &QAction::triggered, parent,
+                   [&dm, &window, parent] { configVesselCommand(dm, window, parent); });
+    connectCommand(actions.option, &QAction::triggered, parent, [&dm, parent] { optionCommand(dm, parent); });
 }
 
 void selectVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent)

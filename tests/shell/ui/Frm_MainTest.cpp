@@ -292,11 +292,15 @@ TEST_F(FrmMainTest, AwkwardVesselNamesShowTheirOwnLastImport)
     }
 }
 
+// The error box says why; the program goes on (the error does not leave the dialog's OK button).
 TEST_F(FrmMainTest, MissingVesselFolderStopsTheSwitchAfterThePanels)
 {
     const QString dir = inst.addVessel(dm, "Ghost");
     QDir(dir).removeRecursively();
-    EXPECT_THROW(selectVessel("Ghost"), VesselFolderMissingError);
+    prompts.expect(PromptKind::Error,
+                   "The vessel folder " + QDir::toNativeSeparators(dir) + " does not exist or cannot be read.");
+    selectVessel("Ghost");
+    EXPECT_EQ(prompts.pendingExpectations(), 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // the dialog closed
     EXPECT_FALSE(main->Panel_Reports->isHidden());
     EXPECT_TRUE(main->ActionList1->Action_ImportNewVesselData->isEnabled());
