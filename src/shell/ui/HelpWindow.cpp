@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -172,14 +173,14 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     rightLayout->addWidget(toolBar);
     rightLayout->addWidget(m_browser, 1);
 
-    auto* splitter = new QSplitter;
-    splitter->addWidget(m_tabs);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 640});
+    m_splitter = new QSplitter;
+    m_splitter->addWidget(m_tabs);
+    m_splitter->addWidget(right);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({260, 640});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(splitter);
+    layout->addWidget(m_splitter);
 
     auto openContents = [this](QTreeWidgetItem* item) {
         const QString path = item ? item->data(0, PathRole).toString() : QString();
@@ -244,6 +245,21 @@ void HelpWindow::buildContents()
     m_contents->clear();
     addContentsItems(nullptr, m_contents, m_file->contents());
     m_contents->expandAll();
+    fitContentsPane();
+}
+
+void HelpWindow::fitContentsPane()
+{
+    const int titles = static_cast<const QAbstractItemView*>(m_contents)->sizeHintForColumn(0);
+    m_contents->header()->setMinimumSectionSize(titles);
+    // The navigation pane as wide as the tree's titles with its frames and scroll bar, at most two
+    // fifths of the window.
+    const int frames = 2 * (m_contents->frameWidth() + style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabs));
+    const int wanted = titles + frames + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_contents) + 8;
+    const QMargins margins = layout()->contentsMargins();
+    const int total = isVisible() ? m_splitter->width() : width() - margins.left() - margins.right();
+    const int pane = qBound(m_tabs->minimumSizeHint().width(), wanted, total * 2 / 5);
+    m_splitter->setSizes({pane, qMax(total - pane, 1)});
 }
 
 void HelpWindow::buildIndex()

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "base/ui/Command.h"
@@ -20,6 +21,10 @@ Frm_SelectVessel::Frm_SelectVessel(store::DM_System& dm, VesselWindow& window, Q
     setObjectName(QStringLiteral("Frm_SelectVessel"));
     setWindowTitle(QStringLiteral("Orvalis - Select Vessel"));
     resize(363, 264);
+    // In the middle of the screen: at start-up the main window it opens over may not have its
+    // maximised size yet, and a dialog centred on it would stay where its smaller size had it.
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 
     DBGridSelectVessel = new DBGrid(dm.Tab_Vessels(), {{store::fld::VesselName, QStringLiteral("Vessel Name")}});
     DBGridSelectVessel->setObjectName(QStringLiteral("DBGridSelectVessel"));

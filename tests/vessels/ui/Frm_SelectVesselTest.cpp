@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 
 #include "InstallationTest.h"
 #include "QtPrinters.h"
@@ -147,4 +148,18 @@ TEST_F(FrmSelectVesselTest, OkOnAVesselWithoutItsFolderShowsTheErrorAndGoesOn)
     emit second->DBGridSelectVessel->doubleClicked(mike);
     EXPECT_EQ(dm.state().CurrentVesselName, "Mike");
     EXPECT_EQ(window.calls.last(), "preview");
+}
+
+// In the middle of the screen, also over a main window that has not got its maximised size yet
+// (as at start-up, before the window system has maximised it).
+TEST_F(FrmSelectVesselTest, OpensInTheMiddleOfTheScreen)
+{
+    QWidget main;
+    main.setGeometry(0, 0, 300, 200);
+    main.show();
+    Frm_SelectVessel selection(dm, window, &main);
+    selection.show();
+    const QPoint middle = selection.screen()->availableGeometry().center();
+    const QPoint centre = selection.geometry().center();
+    EXPECT_LE((centre - middle).manhattanLength(), 4) << centre.x() << "," << centre.y();
 }
