@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "base/ui/Command.h"
+
 namespace orv {
 
 DBGrid::DBGrid(store::Table& table, QList<TableGridModel::Column> columns, QWidget* parent)

@@ -192,7 +192,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connectCommand(m_contents, &QTreeWidget::itemClicked, this, openContents);
     connectCommand(m_contents, &QTreeWidget::itemActivated, this, openContents);
     connectCommand(m_indexFilter, &QLineEdit::textChanged, this, &HelpWindow::filterIndex);
-    connectCommand(m_indexFilter, &QLineEdit::returnPressed, this, [this] { openIndexEntry(m_indexList->currentItem()); });
+    connectCommand(m_indexFilter, &QLineEdit::returnPressed, this,
+                   [this] { openIndexEntry(m_indexList->currentItem()); });
     connectCommand(m_indexList, &QListWidget::itemActivated, this, &HelpWindow::openIndexEntry);
     connectCommand(m_indexList, &QListWidget::itemDoubleClicked, this, &HelpWindow::openIndexEntry);
     connectCommand(indexDisplay, &QPushButton::clicked, this, [this] { openIndexEntry(m_indexList->currentItem()); });
@@ -254,7 +255,8 @@ void HelpWindow::fitContentsPane()
     m_contents->header()->setMinimumSectionSize(titles);
     // The navigation pane as wide as the tree's titles with its frames and scroll bar, at most two
     // fifths of the window.
-    const int frames = 2 * (m_contents->frameWidth() + style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabs));
+    const int frames =
+        2 * (m_contents->frameWidth() + style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabs));
     const int wanted = titles + frames + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_contents) + 8;
     const QMargins margins = layout()->contentsMargins();
     const int total = isVisible() ? m_splitter->width() : width() - margins.left() - margins.right();

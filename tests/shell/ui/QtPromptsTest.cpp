@@ -48,6 +48,7 @@ TEST(QtPromptsFileDialog, NamesSizesTypesAndDatesShowWhole)
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->model()->rowCount(view->rootIndex()), 1);
+    const auto* columns = static_cast<const QAbstractItemView*>(view);  // the widths their contents need
     for (int column = 0; column < view->header()->count(); ++column)
-        EXPECT_GE(view->columnWidth(column), static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column)) << column;
+        EXPECT_GE(view->columnWidth(column), columns->sizeHintForColumn(column)) << column;
 }
