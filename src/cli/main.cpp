@@ -11,6 +11,7 @@
 
 #include "cli/DemoCommands.h"
 #include "cli/ImportCommands.h"
+#include "cli/ParticularsCommands.h"
 #include "cli/ReportCommands.h"
 #include "cli/PlotCommands.h"
 #include "cli/TableCommands.h"
@@ -37,6 +38,8 @@ const Verb kVerbs[] = {
      "voyage-summary --vessel NAME [--all | --recent-voyages N | --recent-months N | --period FROM TO] [--skip-hours H] "
      "[--lhv V] --out FILE.pdf|FILE.xlsx",
      true},
+    {"particulars", orv::cli::runParticularsCommand,
+     "particulars --vessel NAME --set KEY=VALUE [KEY=VALUE ...] | --show"},
 };
 
 // Qt's own warnings (a missing runtime folder on the offscreen platform, font fallbacks) are not
