@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cli/CiiCommands.h"
 #include "cli/DemoCommands.h"
 #include "cli/ImportCommands.h"
 #include "cli/ParticularsCommands.h"
@@ -40,6 +41,7 @@ const Verb kVerbs[] = {
      true},
     {"particulars", orv::cli::runParticularsCommand,
      "particulars --vessel NAME --set KEY=VALUE [KEY=VALUE ...] | --show"},
+    {"cii", orv::cli::runCiiCommand, "cii --vessel NAME|--all --year Y [--format csv|json] [--forecast]"},
 };
 
 // Qt's own warnings (a missing runtime folder on the offscreen platform, font fallbacks) are not
