@@ -10,6 +10,24 @@ namespace {
 
 constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
+template <typename T>
+const T* byKey(const QList<T>& list, const QString& key)
+{
+    for (const T& item : list)
+        if (item.key == key)
+            return &item;
+    return nullptr;
+}
+
+template <typename T>
+QStringList keysOf(const QList<T>& list)
+{
+    QStringList out;
+    for (const T& item : list)
+        out << item.key;
+    return out;
+}
+
 }  // namespace
 
 // Fuel mass to CO2 mass conversion factors C_F, as the CII calculation guidelines (MEPC.352(78))
@@ -31,21 +49,9 @@ const QList<FuelType>& fuelTypes()
     return fuels;
 }
 
-const FuelType* fuelTypeOf(const QString& key)
-{
-    for (const FuelType& f : fuelTypes())
-        if (f.key == key)
-            return &f;
-    return nullptr;
-}
+const FuelType* fuelTypeOf(const QString& key) { return byKey(fuelTypes(), key); }
 
-QStringList fuelTypeKeys()
-{
-    QStringList out;
-    for (const FuelType& f : fuelTypes())
-        out << f.key;
-    return out;
-}
+QStringList fuelTypeKeys() { return keysOf(fuelTypes()); }
 
 QString capacityUnitName(CapacityUnit unit)
 {
@@ -76,21 +82,9 @@ const QList<ShipType>& shipTypes()
     return types;
 }
 
-const ShipType* shipTypeOf(const QString& key)
-{
-    for (const ShipType& t : shipTypes())
-        if (t.key == key)
-            return &t;
-    return nullptr;
-}
+const ShipType* shipTypeOf(const QString& key) { return byKey(shipTypes(), key); }
 
-QStringList shipTypeKeys()
-{
-    QStringList out;
-    for (const ShipType& t : shipTypes())
-        out << t.key;
-    return out;
-}
+QStringList shipTypeKeys() { return keysOf(shipTypes()); }
 
 bool shipTypeExcluded(const QString& key)
 {
