@@ -9,6 +9,7 @@
 #include "base/ErrorHandler.h"
 #include "cli/CliSupport.h"
 #include "emissions/CiiReport.h"
+#include "store/CsvDump.h"
 #include "store/DM_System.h"
 #include "store/FormatSettings.h"
 #include "store/Schemas.h"
@@ -34,13 +35,6 @@ int usage()
 
 QString number(double v, int decimals) { return QLocale::c().toString(v, 'f', decimals); }
 
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 // The year column: the year, or the year's end and the profile a forecast rests on.
 QString yearLabel(const CiiLine& l)
 {
@@ -57,7 +51,7 @@ QString yearLabel(const CiiLine& l)
 QString csvLine(const QString& vessel, const CiiLine& l)
 {
     const RequiredCii& r = l.required;
-    QStringList f{csvField(vessel), yearLabel(l), r.shipType, QLocale::c().toString(r.capacity, 'g', 12),
+    QStringList f{store::csvQuote(vessel), yearLabel(l), r.shipType, QLocale::c().toString(r.capacity, 'g', 12),
                   capacityUnitName(r.unit), number(l.distanceNm, 1), number(l.co2Tonnes, 1), number(l.attained, 4),
                   number(r.required, 4)};
     for (double b : r.boundaries)

@@ -11,6 +11,7 @@
 
 #include "cli/CiiCommands.h"
 #include "cli/DemoCommands.h"
+#include "cli/FleetCommands.h"
 #include "cli/ImportCommands.h"
 #include "cli/ParticularsCommands.h"
 #include "cli/ReportCommands.h"
@@ -42,6 +43,8 @@ const Verb kVerbs[] = {
     {"particulars", orv::cli::runParticularsCommand,
      "particulars --vessel NAME --set KEY=VALUE [KEY=VALUE ...] | --show"},
     {"cii", orv::cli::runCiiCommand, "cii --vessel NAME|--all --year Y [--format csv|json] [--forecast]"},
+    {"fleet", orv::cli::runFleetCommand, "fleet [--year Y] [--stale-days N] --out FILE.pdf|FILE.xlsx|FILE.csv|FILE.html",
+     true},
 };
 
 // Qt's own warnings (a missing runtime folder on the offscreen platform, font fallbacks) are not

@@ -2,7 +2,8 @@
 # `orvalis cii` on the demo installation: the CSV header and columns exactly as other tools read
 # them, each line consistent in itself (attained from CO2 and transport work, the rating from the
 # boundaries), the two forecasts as further lines and in JSON, and the refusals: a vessel without
-# particulars (the others still shown), a year without data, a year not begun, wrong arguments.
+# particulars (the others still shown), a year without data, a year not begun, wrong arguments;
+# `orvalis fleet` on the same installation.
 set -euo pipefail
 bin=${ORV_BIN_DIR:?ORV_BIN_DIR not set}/orvalis
 tmp=$(mktemp -d)
@@ -82,5 +83,13 @@ set +e
 "$bin" cii --year "$year" > /dev/null 2>&1; [ $? -eq 2 ] || fail "neither --vessel nor --all: not a usage error"
 "$bin" cii --all --vessel "Nordic Star" --year "$year" > /dev/null 2>&1; [ $? -eq 2 ] || fail "both --vessel and --all"
 "$bin" cii --all --year "$year" --format xml > /dev/null 2>&1; [ $? -eq 2 ] || fail "--format xml"
+"$bin" fleet --out "$tmp/fleet.txt" > /dev/null 2>&1; [ $? -eq 2 ] || fail "fleet --out .txt"
 set -e
+
+# The fleet overview: every vessel a row, the one without particulars with the reason.
+"$bin" fleet --year "$year" --out "$tmp/fleet.csv" | grep -q "^3 vessel(s) written to " || fail "fleet"
+"$bin" fleet --year "$year" --out "$tmp/fleet.pdf" > /dev/null
+[ "$(head -c 4 "$tmp/fleet.pdf")" = "%PDF" ] || fail "fleet PDF"
+grep -q "^Vessel,Last package,Imported,Age (days),Coverage 30 days,CII $year to date," "$tmp/fleet.csv" || fail "fleet header"
+grep -q "^Pacific Trader,,never,,[0-9]*%,no particulars," "$tmp/fleet.csv" || fail "fleet row: $(cat "$tmp/fleet.csv")"
 echo OK
