@@ -3,47 +3,19 @@
 // packages stopped coming, and the exports with the ratings in their colours.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
-#include "DemoInstallation.h"
-#include "ScriptedPrompts.h"
+#include "DemoFleet.h"
 #include "emissions/CiiReport.h"
 #include "fleet/FleetExport.h"
 #include "store/DM_System.h"
 #include "store/Schemas.h"
-#include "store/Session.h"
 #include "vessels/Particulars.h"
 #include "vessels/SelectVessel.h"
 
 using namespace orv;
 using namespace orv::fleet;
 
-namespace {
-
-const TDateTime kEnd = EncodeDate(2026, 6, 30);
-
-class DemoFleet : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        sim::DemoOptions options;
-        options.end = kEnd;
-        options.packageDays = 0;
-        options.reportDays = 0;
-        sim::CreateDemoInstallation(dir.path(), options);
-        config = dir.path() + QStringLiteral("/engine.cfg");
-        qputenv("ORV_ENGINE_CONFIG", config.toLocal8Bit());
-        store::AliasRegistry::instance().load(config);
-        dm = std::make_unique<store::DM_System>(dir.path() + QStringLiteral("/program/"));
-        dm->DM_SystemCreate();
-    }
-    QTemporaryDir dir;
-    QString config;
-    test::ScriptedPrompts prompts{true};
-    std::unique_ptr<store::DM_System> dm;
-};
-
-}  // namespace
+using orv::test::DemoFleet;
+using orv::test::kEnd;
 
 TEST_F(DemoFleet, OneRowPerVesselWithItsRatingsAndAge)
 {

@@ -31,6 +31,7 @@
 #include "shell/ui/MainActions.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
+#include "fleet/ui/FleetCommands.h"
 #include "import/ui/ImportCommands.h"
 #include "reports/ui/Panel_VoyageSummary.h"
 #include "reports/ui/ReportCommands.h"
@@ -193,6 +194,7 @@ void Frm_Main::connectActions()
     // The units' commands.
     wireVesselCommands({a.Action_SelectVessel, a.Action_ConfigVessel, a.Action_Option}, m_dm, *this, this);
     wireImportCommands({a.Action_ImportNewVesselData, a.Action_ImportLog}, m_dm, *this, this);
+    wireFleetCommands(a.Action_FleetOverview, m_dm, *this, this);
     trends::wireTrendCommands({a.Action_SetupLT, a.Action_SetupLH, a.Action_PrintLT, a.Action_PrintLH}, m_dm, *this,
                               this);
 }
@@ -233,6 +235,7 @@ void Frm_Main::buildMainMenu()
                      {{a.Action_SetupLT, "&View Setup of Long Trend"},
                       {a.Action_SetupLH, "View Setup of Short Trend"},
                       {a.Action_SetupVoyageSummary, "View Voyage Summary Data ..."},
+                      {a.Action_FleetOverview, "&Fleet Overview ..."},
                       {nullptr, nullptr},
                       {a.Action_ConfigVessel, "&Configurate Vessel ..."},
                       {a.Action_Option, "&Options ..."}});

@@ -47,6 +47,8 @@ const ActionDef kActions[] = {
      "Select printer for reports", Print},
     {&MainActions::Action_SetupVoyageSummary, "Action_SetupVoyageSummary", "Tools", "View Voyage Summary Data ...",
      true, "", kNoImage},
+    {&MainActions::Action_FleetOverview, "Action_FleetOverview", "Tools", "&Fleet Overview ...", true,
+     "Every vessel at a glance: data, carbon intensity, last voyage", kNoImage},
 };
 
 }  // namespace

@@ -30,6 +30,7 @@ public:
     QAction* Action_About;
     QAction* Action_PrinterDialog;
     QAction* Action_SetupVoyageSummary;
+    QAction* Action_FleetOverview;
 
     // In list order.
     const QList<QAction*>& all() const { return m_all; }
