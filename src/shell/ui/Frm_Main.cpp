@@ -192,7 +192,8 @@ void Frm_Main::connectActions()
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);
     // The units' commands.
-    wireVesselCommands({a.Action_SelectVessel, a.Action_ConfigVessel, a.Action_Option}, m_dm, *this, this);
+    wireVesselCommands({a.Action_SelectVessel, a.Action_ConfigVessel, a.Action_Option, a.Action_Particulars}, m_dm,
+                       *this, this);
     wireImportCommands({a.Action_ImportNewVesselData, a.Action_ImportLog}, m_dm, *this, this);
     wireFleetCommands(a.Action_FleetOverview, m_dm, *this, this);
     trends::wireTrendCommands({a.Action_SetupLT, a.Action_SetupLH, a.Action_PrintLT, a.Action_PrintLH}, m_dm, *this,
@@ -238,6 +239,7 @@ void Frm_Main::buildMainMenu()
                       {a.Action_FleetOverview, "&Fleet Overview ..."},
                       {nullptr, nullptr},
                       {a.Action_ConfigVessel, "&Configurate Vessel ..."},
+                      {a.Action_Particulars, "Vessel &Particulars ..."},
                       {a.Action_Option, "&Options ..."}});
     Mnu_Help = menu(QStringLiteral("&Help"), "Mnu_Help",
                     {{a.Action_Content, "Content ..."},

@@ -49,6 +49,8 @@ const ActionDef kActions[] = {
      true, "", kNoImage},
     {&MainActions::Action_FleetOverview, "Action_FleetOverview", "Tools", "&Fleet Overview ...", true,
      "Every vessel at a glance: data, carbon intensity, last voyage", kNoImage},
+    {&MainActions::Action_Particulars, "Action_Particulars", "Tools", "Vessel &Particulars ...", true,
+     "Ship type, tonnage, fuel and main dimensions of the vessel", kNoImage},
 };
 
 }  // namespace
