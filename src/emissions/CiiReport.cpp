@@ -37,22 +37,45 @@ CiiLine rated(CiiLineKind kind, int year, const RequiredCii& required, const Fue
     return l;
 }
 
-}  // namespace
-
-QList<CiiLine> vesselCii(store::DM_System& dm, const CiiParticulars& p, int year, TDateTime now, bool forecast)
+// The fuel type and the required value, checked before any data are read.
+const FuelType& checkedFuel(const CiiParticulars& p)
 {
     const FuelType* fuel = fuelTypeOf(p.fuel);
     if (!fuel)
         throw CiiError(p.fuel.isEmpty() ? QStringLiteral("The vessel's fuel is not set.")
                                         : QStringLiteral("Unknown fuel '%1'; the fuels are: %2.")
                                               .arg(p.fuel, fuelTypeKeys().join(QStringLiteral(", "))));
+    return *fuel;
+}
+
+RequiredCii checkedRequired(const CiiParticulars& p, int year, TDateTime now)
+{
     const RequiredCii required = requiredCii(p.shipType, p.deadweight, p.grossTonnage, year);
+    if (now <= EncodeDate(year, 1, 1))
+        throw CiiError(QStringLiteral("The year %1 has not begun.").arg(year));
+    return required;
+}
+
+}  // namespace
+
+TDateTime ciiDataFrom(int year, TDateTime now) { return std::min(EncodeDate(year, 1, 1), now - 90); }
+
+QList<CiiLine> vesselCii(store::DM_System& dm, const CiiParticulars& p, int year, TDateTime now, bool forecast)
+{
+    checkedFuel(p);
+    checkedRequired(p, year, now);
+    return vesselCii(readTrendDays(dm, ciiDataFrom(year, now), std::min(now, EncodeDate(year + 1, 1, 1))), p, year, now,
+                     forecast);
+}
+
+QList<CiiLine> vesselCii(const TrendDays& days, const CiiParticulars& p, int year, TDateTime now, bool forecast)
+{
+    const FuelType* fuel = &checkedFuel(p);
+    const RequiredCii required = checkedRequired(p, year, now);
     const TDateTime yearStart = EncodeDate(year, 1, 1);
     const TDateTime yearEnd = EncodeDate(year + 1, 1, 1);
-    if (now <= yearStart)
-        throw CiiError(QStringLiteral("The year %1 has not begun.").arg(year));
     const bool running = now < yearEnd;
-    const TrendTotals ytd = integrateTrends(dm, yearStart, running ? now : yearEnd);
+    const TrendTotals ytd = days.totals(yearStart, running ? now : yearEnd);
     if (ytd.coveredHours <= 0)
         throw CiiError(QStringLiteral("The vessel's trend tables hold no fuel and speed data for %1.").arg(year));
 
@@ -86,7 +109,7 @@ QList<CiiLine> vesselCii(store::DM_System& dm, const CiiParticulars& p, int year
         return l;
     };
     out << forecastLine(CiiLineKind::ForecastSameProfile, ytd);
-    out << forecastLine(CiiLineKind::ForecastLast90Days, integrateTrends(dm, now - 90, now));
+    out << forecastLine(CiiLineKind::ForecastLast90Days, days.totals(now - 90, now));
     return out;
 }
 

@@ -50,5 +50,11 @@ QString ciiLineKindName(CiiLineKind kind);  // "year", "year_to_date", "forecast
 // CiiError for particulars the rating cannot use, a year not begun, and a year without data.
 QList<CiiLine> vesselCii(store::DM_System& dm, const CiiParticulars& particulars, int year, TDateTime now,
                          bool forecast);
+// The same from data read already; they must reach from ciiDataFrom(year, now) to `now` (or the
+// year's end).
+QList<CiiLine> vesselCii(const TrendDays& days, const CiiParticulars& particulars, int year, TDateTime now,
+                         bool forecast);
+// Where the data of vesselCii begin: the year's start, or 90 days before `now` when that is earlier.
+TDateTime ciiDataFrom(int year, TDateTime now);
 
 }  // namespace orv::emissions

@@ -21,12 +21,6 @@ namespace fld = store::fld;
 
 namespace {
 
-// What one day contributes.
-struct DayTotals {
-    double fuel = 0;      // t
-    double distance = 0;  // nm
-    double hours = 0;     // with valid data
-};
 
 // Factor from the logged unit to t/h (fuel) or knots (speed); throws for a unit we cannot convert.
 double unitFactor(const QString& variable, const QString& unit, bool fuel)
@@ -58,10 +52,10 @@ bool valid(const QVariant& v, double& out)
     return ok && std::isfinite(out) && out >= 0;
 }
 
-// Long trend: each record is its day's mean; the day's hours inside [from, to) count.
-QMap<qint64, DayTotals> longTrendDays(DM_System& dm, TDateTime from, TDateTime to)
+// Long trend: each valid record is its day's mean, the whole day long.
+QMap<qint64, TrendSpan> longTrendDays(DM_System& dm, TDateTime from, TDateTime to)
 {
-    QMap<qint64, DayTotals> days;
+    QMap<qint64, TrendSpan> days;
     Table& data = dm.Tab_LongTrendData();
     if (!tableFileExists(dm, data) || !tableFileExists(dm, dm.Tab_LongTrendConfig()))
         return days;
@@ -84,23 +78,19 @@ QMap<qint64, DayTotals> longTrendDays(DM_System& dm, TDateTime from, TDateTime t
         data.value(logDate < 0 ? fld::LogDate : fuel < 0 ? fields[0] : fields[1]);  // the engine's error
     for (data.First(); !data.eof(); data.Next()) {
         const TDateTime day = std::floor(data.value(logDate).toDouble());
-        const double hours = 24 * std::max(0.0, std::min(day + 1, to) - std::max(day, from));
         double f = 0, v = 0;
-        if (hours <= 0 || !valid(data.value(fuel), f) || !valid(data.value(speed), v))
+        if (day + 1 <= from || day >= to || !valid(data.value(fuel), f) || !valid(data.value(speed), v))
             continue;
-        DayTotals& d = days[qint64(day)];
-        d.fuel = f * factors[0] * hours;
-        d.distance = v * factors[1] * hours;
-        d.hours = hours;
+        days.insert(qint64(day), TrendSpan{day, day + 1, f * factors[0], v * factors[1]});
     }
     return days;
 }
 
 // Short trend: each record stands for the time to the next record, at most three typical sampling
 // periods (the last record: one), so that a gap in the logging is a gap in the coverage.
-QMap<qint64, DayTotals> shortTrendDays(DM_System& dm, TDateTime from, TDateTime to)
+QMap<qint64, QList<TrendSpan>> shortTrendDays(DM_System& dm, TDateTime from, TDateTime to)
 {
-    QMap<qint64, DayTotals> days;
+    QMap<qint64, QList<TrendSpan>> days;
     Table& data = dm.Tab_LoggingHistory();
     if (!tableFileExists(dm, data))
         return days;
@@ -140,11 +130,7 @@ QMap<qint64, DayTotals> shortTrendDays(DM_System& dm, TDateTime from, TDateTime 
         if (!s.valid)
             continue;
         const TDateTime next = i + 1 < samples.size() ? samples[i + 1].t : s.t + typical;
-        const double hours = 24 * (std::min({next, s.t + 3 * typical, to}) - s.t);
-        DayTotals& d = days[qint64(std::floor(s.t))];
-        d.fuel += s.fuel * hours;
-        d.distance += s.speed * hours;
-        d.hours += hours;
+        days[qint64(std::floor(s.t))].append(TrendSpan{s.t, std::min({next, s.t + 3 * typical, to}), s.fuel, s.speed});
     }
     return days;
 }
@@ -162,22 +148,41 @@ QString TrendTotals::source() const
     return QStringLiteral("none");
 }
 
-TrendTotals integrateTrends(DM_System& dm, TDateTime from, TDateTime to)
+TrendDays readTrendDays(DM_System& dm, TDateTime from, TDateTime to)
+{
+    TrendDays out;
+    out.longDays = longTrendDays(dm, from, std::max(from, to));
+    out.shortDays = shortTrendDays(dm, from, std::max(from, to));
+    return out;
+}
+
+TrendTotals TrendDays::totals(TDateTime from, TDateTime to) const
 {
     TrendTotals out;
     out.from = from;
     out.to = std::max(from, to);
-    const QMap<qint64, DayTotals> longDays = longTrendDays(dm, out.from, out.to);
-    const QMap<qint64, DayTotals> shortDays = shortTrendDays(dm, out.from, out.to);
+    const auto add = [&](const TrendSpan& s, double& sourceHours) {
+        const double hours = 24 * std::max(0.0, std::min(s.to, out.to) - std::max(s.from, out.from));
+        out.fuelTonnes += s.fuel * hours;
+        out.distanceNm += s.speed * hours;
+        out.coveredHours += hours;
+        sourceHours += hours;
+    };
     for (qint64 day = qint64(std::floor(out.from)); day < out.to; ++day) {
-        const bool fromLong = longDays.contains(day);
-        const DayTotals d = fromLong ? longDays.value(day) : shortDays.value(day);
-        out.fuelTonnes += d.fuel;
-        out.distanceNm += d.distance;
-        out.coveredHours += d.hours;
-        (fromLong ? out.longTrendHours : out.shortTrendHours) += d.hours;
+        const auto longDay = longDays.constFind(day);
+        if (longDay != longDays.cend()) {
+            add(*longDay, out.longTrendHours);
+            continue;
+        }
+        for (const TrendSpan& s : shortDays.value(day))
+            add(s, out.shortTrendHours);
     }
     return out;
+}
+
+TrendTotals integrateTrends(DM_System& dm, TDateTime from, TDateTime to)
+{
+    return readTrendDays(dm, from, to).totals(from, to);
 }
 
 }  // namespace orv::emissions

@@ -5,6 +5,8 @@
 // got yet: today, the last days before the next package). Hours without valid data in either stay
 // out of the totals and lower the coverage: a gap never shortens the distance unseen.
 #pragma once
+#include <QList>
+#include <QMap>
 #include <QString>
 
 #include "store/DateTime.h"
@@ -32,6 +34,28 @@ struct TrendTotals {
     // "long trend", "short trend", "long and short trend" or "none".
     QString source() const;
 };
+
+// A stretch of time with valid data and its fuel flow (t/h) and speed over ground (knots).
+struct TrendSpan {
+    TDateTime from = 0, to = 0;
+    double fuel = 0;
+    double speed = 0;
+};
+
+// The valid data of a period as read once from the trend tables, by day (the day's number), so
+// that the totals of any part of it come without reading again.
+struct TrendDays {
+    QMap<qint64, TrendSpan> longDays;          // the long trend's daily means
+    QMap<qint64, QList<TrendSpan>> shortDays;  // the short trend's records
+    // The totals over [from, to): a day from the long trend where it has the day, else from the
+    // short trend; only the data read count.
+    TrendTotals totals(TDateTime from, TDateTime to) const;
+};
+
+// The current vessel's valid data over [from, to), read through the vessel's tables. A trend table
+// that is missing counts as holding no data; a variable the vessel does not log, or logs in a unit
+// other than t/h, kg/h (fuel) or knots (speed), throws OrvError naming it.
+TrendDays readTrendDays(store::DM_System& dm, TDateTime from, TDateTime to);
 
 // The totals of the current vessel over [from, to), read through the vessel's tables. A trend table
 // that is missing counts as holding no data; a variable the vessel does not log, or logs in a unit

@@ -22,7 +22,7 @@ namespace fld = store::fld;
 
 namespace {
 
-void readCii(DM_System& dm, int year, TDateTime now, FleetRow& row)
+void readCii(DM_System& dm, const emissions::TrendDays& days, int year, TDateTime now, FleetRow& row)
 {
     try {
         const Particulars p = readParticulars(dm);
@@ -32,7 +32,7 @@ void readCii(DM_System& dm, int year, TDateTime now, FleetRow& row)
         }
         const emissions::CiiParticulars cp{p.value(particular::ShipType), particularNumber(p, particular::Deadweight),
                                            particularNumber(p, particular::GrossTonnage), p.value(particular::Fuel)};
-        const QList<emissions::CiiLine> lines = emissions::vesselCii(dm, cp, year, now, true);
+        const QList<emissions::CiiLine> lines = emissions::vesselCii(days, cp, year, now, true);
         row.hasCii = true;
         row.attained = lines.first().attained;
         row.required = lines.first().required.required;
@@ -83,8 +83,10 @@ QList<FleetRow> fleetOverview(DM_System& dm, int year, TDateTime now, int staleD
         row.stale = row.lastImport <= 0 || row.ageDays > staleDays;
         try {
             makeVesselCurrent(dm, row.vessel);
-            row.coverage30 = emissions::integrateTrends(dm, now - 30, now).coverage();
-            readCii(dm, year, now, row);
+            // One read of the trend tables serves the coverage, the year and the forecast.
+            const emissions::TrendDays days = emissions::readTrendDays(dm, emissions::ciiDataFrom(year, now), now);
+            row.coverage30 = days.totals(now - 30, now).coverage();
+            readCii(dm, days, year, now, row);
             readLastVoyage(dm, row);
         } catch (const std::exception& e) {
             row.ciiMessage = errorMessage(e);  // a missing vessel folder, a damaged table: shown, not fatal
