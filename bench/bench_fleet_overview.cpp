@@ -6,19 +6,18 @@
 // 200 vessels registered shows whether it grows with the fleet.
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include "ShipModel.h"
 #include "VesselTables.h"
 #include "emissions/Cii.h"
 #include "fleet/FleetOverview.h"
+#include "BenchTables.h"
 #include "store/DM_System.h"
 #include "store/FormatSettings.h"
 #include "store/Schemas.h"
@@ -26,6 +25,7 @@
 #include "store/Table.h"
 
 using namespace orv;
+using bench::createTable;
 
 namespace {
 
@@ -33,18 +33,6 @@ constexpr int kVessels = 200;
 constexpr double kDeadweight = 105000;
 const TDateTime kYearStart = EncodeDate(2025, 1, 1);
 const TDateTime kNow = EncodeDate(2025, 12, 31) + 0.5;
-
-void createTable(const QString& path, const store::FieldDefs& defs, const QStringList& key, const QList<store::Record>& rows)
-{
-    store::Table t(nullptr, QString(), path);
-    t.setFieldDefs(defs);
-    t.setPrimaryKey(key);
-    t.CreateTable();
-    t.Open();
-    for (const store::Record& r : rows)
-        t.AppendRecord(r);
-    t.Close();
-}
 
 void copyFile(const QString& from, const QString& to)
 {
@@ -160,28 +148,12 @@ int main(int argc, char** argv)
     for (int i = 20; i < kVessels; ++i)
         dm.Tab_Vessels().AppendRecord(registry[i]);
 
-    // Best of three runs on each side, in turn.
-    double oursSeconds = 1e30, floorSeconds = 1e30, floorChecksum = 0;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer t;
-        t.start();
-        oursRun();
-        oursSeconds = std::min(oursSeconds, t.nsecsElapsed() / 1e9);
-        t.restart();
-        floorChecksum = baseline(longTrendFiles);
-        floorSeconds = std::min(floorSeconds, t.nsecsElapsed() / 1e9);
-    }
+    double floorChecksum = 0;
+    const bench::Timings t = bench::bestOfBoth(3, oursRun, [&] { floorChecksum = baseline(longTrendFiles); });
     const double peak200 = peakMegabytes();
 
-    const double ratio = oursSeconds / floorSeconds;
-    const double goal = 2.0;
     std::printf("attained, summed over the fleet: ours %.9f, baseline %.9f\n", oursChecksum, floorChecksum);
-    std::printf("fleet overview, %d vessels x 1 year daily: ours %.4f s, baseline %.4f s, ratio %.2f (goal %.1f)\n",
-                kVessels, oursSeconds, floorSeconds, ratio, goal);
     std::printf("memory fleet overview: peak %.1f MB with 20 vessels, %.1f MB with %d\n", peak20, peak200, kVessels);
-    std::fflush(stdout);
-    const bool sameWork = oursChecksum > 0 && std::abs(oursChecksum - floorChecksum) <= 1e-9 * floorChecksum;
-    if (!sameWork)
-        std::fprintf(stderr, "the two sides did not give the same attained values\n");
-    return sameWork && ratio <= goal ? 0 : 1;
+    return bench::verdict("fleet overview, 200 vessels x 1 year daily", t, 2.0,
+                          oursChecksum > 0 && std::abs(oursChecksum - floorChecksum) <= 1e-9 * floorChecksum);
 }
