@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+#include "BenchTables.h"
 #include "store/DM_System.h"
 #include "store/FormatSettings.h"
 #include "store/Schemas.h"
@@ -23,6 +24,7 @@
 #include "trends/ui/TrendChart.h"
 
 using namespace orv;
+using bench::createTable;
 
 namespace {
 
@@ -40,18 +42,6 @@ double valueOf(int day, int field)
     if ((day + field) % 9 == 0)
         return 0;
     return double((day * 7 + field * 13) % 1000) * 0.05 + field + 0.5;
-}
-
-void createTable(const QString& path, const store::FieldDefs& defs, const QStringList& key, const QList<store::Record>& rows)
-{
-    store::Table t(nullptr, QString(), path);
-    t.setFieldDefs(defs);
-    t.setPrimaryKey(key);
-    t.CreateTable();
-    t.Open();
-    for (const store::Record& r : rows)
-        t.AppendRecord(r);
-    t.Close();
 }
 
 struct Work {

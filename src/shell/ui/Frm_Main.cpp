@@ -32,6 +32,7 @@
 #include "shell/ui/MainActions.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
+#include "fleet/ui/FleetCommands.h"
 #include "import/ui/ImportCommands.h"
 #include "reports/ui/Panel_VoyageSummary.h"
 #include "reports/ui/ReportCommands.h"
@@ -192,8 +193,10 @@ void Frm_Main::connectActions()
     for (const auto& [action, handler] : handlers)
         connectCommand(action, &QAction::triggered, this, handler);
     // The units' commands.
-    wireVesselCommands({a.Action_SelectVessel, a.Action_ConfigVessel, a.Action_Option}, m_dm, *this, this);
+    wireVesselCommands({a.Action_SelectVessel, a.Action_ConfigVessel, a.Action_Option, a.Action_Particulars}, m_dm,
+                       *this, this);
     wireImportCommands({a.Action_ImportNewVesselData, a.Action_ImportLog}, m_dm, *this, this);
+    wireFleetCommands(a.Action_FleetOverview, m_dm, *this, this);
     trends::wireTrendCommands({a.Action_SetupLT, a.Action_SetupLH, a.Action_PrintLT, a.Action_PrintLH}, m_dm, *this,
                               this);
 }
@@ -234,8 +237,10 @@ void Frm_Main::buildMainMenu()
                      {{a.Action_SetupLT, "&View Setup of Long Trend"},
                       {a.Action_SetupLH, "View Setup of Short Trend"},
                       {a.Action_SetupVoyageSummary, "View Voyage Summary Data ..."},
+                      {a.Action_FleetOverview, "&Fleet Overview ..."},
                       {nullptr, nullptr},
                       {a.Action_ConfigVessel, "&Configurate Vessel ..."},
+                      {a.Action_Particulars, "Vessel &Particulars ..."},
                       {a.Action_Option, "&Options ..."}});
     Mnu_Help = menu(QStringLiteral("&Help"), "Mnu_Help",
                     {{a.Action_Content, "Content ..."},

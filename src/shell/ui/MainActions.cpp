@@ -48,6 +48,10 @@ const ActionDef kActions[] = {
      "Select printer for reports", Print},
     {&MainActions::Action_SetupVoyageSummary, "Action_SetupVoyageSummary", "Tools", "View Voyage Summary Data ...",
      true, "", kNoImage},
+    {&MainActions::Action_FleetOverview, "Action_FleetOverview", "Tools", "&Fleet Overview ...", true,
+     "Every vessel at a glance: data, carbon intensity, last voyage", kNoImage},
+    {&MainActions::Action_Particulars, "Action_Particulars", "Tools", "Vessel &Particulars ...", true,
+     "Ship type, tonnage, fuel and main dimensions of the vessel", kNoImage},
 };
 
 }  // namespace

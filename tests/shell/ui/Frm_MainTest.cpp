@@ -135,7 +135,8 @@ TEST_F(FrmMainTest, StateBeforeTheFirstSelection)
                                      "View Voyage Summary Data ..."}));
     EXPECT_EQ(enabled, (QStringList{"Action_SelectVessel", "Action_Exit", "Action_ConfigVessel", "Action_Option",
                                     "Action_Content", "Action_Index", "Action_Search", "Action_About",
-                                    "Action_PrinterDialog", "Action_SetupVoyageSummary"}));
+                                    "Action_PrinterDialog", "Action_SetupVoyageSummary", "Action_FleetOverview",
+                                    "Action_Particulars"}));
     EXPECT_EQ(main->ActionList1->Action_SelectVessel->toolTip(), "Select a Vessel");
     EXPECT_EQ(main->ActionList1->Action_SetupLT->toolTip(), "View Setup Page for Long Trend");
     EXPECT_EQ(main->ActionList1->Action_PrinterDialog->toolTip(), "Select printer for reports");

@@ -129,8 +129,9 @@ TEST_F(MainCommandsTest, MenusToolbarAndPopupsShowTheActions)
                            "Select &Printer ...", "-", "Print &Long Trend Plot", "Print &Short Trend Plot", "-",
                            "E&xit"}));
     EXPECT_EQ(menuEntries(main->Mnu_Tools),
-              (QStringList{"&View Setup of Long Trend", "View Setup of Short Trend", "View Voyage Summary Data ...", "-",
-                           "&Configurate Vessel ...", "&Options ..."}));
+              (QStringList{"&View Setup of Long Trend", "View Setup of Short Trend", "View Voyage Summary Data ...",
+                           "&Fleet Overview ...", "-", "&Configurate Vessel ...", "Vessel &Particulars ...",
+                           "&Options ..."}));
     EXPECT_EQ(menuEntries(main->Mnu_Help), (QStringList{"Content ...", "Index ...", "Search ...", "-", "About ..."}));
     EXPECT_EQ(menuEntries(main->MnuPop_LTPlot),
               (QStringList{"&View Setup of Long Trend", "-", "Print &Long Trend Plot", "&Help"}));
@@ -164,7 +165,8 @@ TEST_F(MainCommandsTest, MenusToolbarAndPopupsShowTheActions)
         images << image(action);
     EXPECT_EQ(images.size(), 6);
     for (QAction* action : {a.Action_Exit, a.Action_ConfigVessel, a.Action_Option, a.Action_Index, a.Action_Search,
-                            a.Action_About, a.Action_SetupVoyageSummary})
+                            a.Action_About, a.Action_SetupVoyageSummary, a.Action_FleetOverview,
+                            a.Action_Particulars})
         EXPECT_TRUE(action->icon().isNull()) << action->objectName().toStdString();
     // Menu items with their own caption show the action's image as well.
     EXPECT_FALSE(entriesFor(main->Mnu_File, a.Action_SelectVessel).first()->icon().isNull());
@@ -174,7 +176,8 @@ TEST_F(MainCommandsTest, EveryEntryFollowsItsActionsEnabledState)
 {
     const QStringList initiallyEnabled = {"Action_SelectVessel", "Action_Exit", "Action_ConfigVessel", "Action_Option",
                                           "Action_Content", "Action_Index", "Action_Search", "Action_About",
-                                          "Action_PrinterDialog", "Action_SetupVoyageSummary"};
+                                          "Action_PrinterDialog", "Action_SetupVoyageSummary", "Action_FleetOverview",
+                                          "Action_Particulars"};
     for (QAction* action : main->ActionList1->all()) {
         SCOPED_TRACE(action->objectName().toStdString());
         // Where the action shows: menus, toolbar, pop-ups.
