@@ -2,6 +2,7 @@
 
 #include <QPicture>
 #include <algorithm>
+#include <cmath>
 
 #include "base/Colour.h"
 #include "store/FormatSettings.h"
@@ -79,9 +80,27 @@ QCPRange timeRange(const PlotModel& m)
     return {lo, hi};
 }
 
-QCPGraph* addSeries(QCustomPlot& chart, QCPAxisRect* rect, const PlotSeries& s)
+// A line of a band. A value at the band's minimum or maximum lies on the band's lower or upper
+// edge, where half of a line drawn along it falls outside the band; QCustomPlot also lays a
+// plottable's clip one pixel above its axis rect, which cut a line along the lower edge away whole.
+// The clip reaches out above and below by the pen's width and that pixel, so that a curve along
+// either edge shows whole. (The values are clamped to the scale, so nothing else gets out.)
+class BandGraph : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+protected:
+    QRect clipRect() const override
+    {
+        const int reach = 1 + int(std::ceil(std::max(1.0, pen().widthF())));
+        return QCPGraph::clipRect().adjusted(0, -reach, 0, reach);
+    }
+};
+
+QCPGraph* addSeries(QCPAxisRect* rect, const PlotSeries& s)
 {
-    QCPGraph* g = chart.addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atRight));
+    // The graph registers itself with the chart of its axes.
+    QCPGraph* g = new BandGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atRight));
     g->setData(s.x, s.y, true);
     QPen pen(fromTColor(s.colour));
     pen.setWidth(s.penWidth);
@@ -130,6 +149,17 @@ void TrendChart::showModel(const PlotModel& model)
         plotLayout()->addElement(row, 0, new Filler(this));
         replot(rpQueuedReplot);
         return;
+    }
+    if (!m_title) {
+        // Without a title row the first band would start at the chart's top edge, which would cut
+        // off the upper half of its scale's top label and of a line along its upper edge.
+        auto* room = new Filler(this);
+        const int height = QFontMetrics(font()).height() / 2 + 2;
+        room->setMinimumSize(0, height);
+        room->setMaximumSize(QWIDGETSIZE_MAX, height);
+        plotLayout()->addElement(row, 0, room);
+        plotLayout()->setRowStretchFactor(row, 0.001);
+        ++row;
     }
 
     const QCPRange times = timeRange(model);
@@ -184,12 +214,12 @@ void TrendChart::showModel(const PlotModel& model)
         Band band;
         band.rect = rect;
         if (b.hasMean && model.reverseDrawOrder) {
-            band.mean = addSeries(*this, rect, b.mean);
-            band.data = addSeries(*this, rect, b.data);
+            band.mean = addSeries(rect, b.mean);
+            band.data = addSeries(rect, b.data);
         } else {
-            band.data = addSeries(*this, rect, b.data);
+            band.data = addSeries(rect, b.data);
             if (b.hasMean)
-                band.mean = addSeries(*this, rect, b.mean);
+                band.mean = addSeries(rect, b.mean);
         }
         band.readout = new QCPItemText(this);
         band.readout->setClipAxisRect(rect);

@@ -17,6 +17,7 @@
 #include "store/Session.h"
 #include "trends/LoggingHistory.h"
 #include "trends/LongTrend.h"
+#include "trends/Snapshot.h"
 #include "trends/ui/CalendarTicker.h"
 #include "trends/ui/TrendChart.h"
 
@@ -272,4 +273,68 @@ TEST(CalendarTicks, ExactCalendarSteps)
         const bool multiLine = QByteArray(c.pattern).contains(' ');
         EXPECT_EQ(CalendarTicker(c.step, QLatin1String(c.pattern), multiLine).labelFor(ticks[0]), QLatin1String(c.firstLabel));
     }
+}
+
+namespace {
+
+// One band 0..10 over ten days: at the maximum on days 0-2, at the minimum on days 3-6, mid-band after.
+PlotModel edgeModel(int bands)
+{
+    PlotModel m;
+    m.title = QStringLiteral("Edges");
+    m.periodStart = EncodeDate(2024, 3, 1);
+    m.periodEnd = m.periodStart + 9;
+    m.bottom = longTrendBottomAxis(9);
+    const QList<BandPosition> positions = bandPositions(bands);
+    m.separators = separatorRects(positions);
+    for (int b = 0; b < bands; ++b) {
+        PlotBand band;
+        band.title = QStringLiteral("Band %1").arg(b);
+        band.start = positions[b].start;
+        band.end = positions[b].end;
+        band.minimum = 0;
+        band.maximum = 10;
+        band.data.colour = 0x000000FF;
+        for (int d = 0; d < 10; ++d) {
+            band.data.x << m.periodStart + d;
+            band.data.y << (d < 3 ? 10 : (d < 7 ? 0 : 5));
+        }
+        m.bands << band;
+    }
+    return m;
+}
+
+}  // namespace
+
+// A value at its band's minimum is drawn along the band's lower edge, one at the maximum along the
+// upper edge, on screen and on the snapshot page alike (a line there must not be clipped away).
+TEST(TrendChartEdges, CurvesAlongBothEdgesOfEveryBandShow)
+{
+    const QSize size(800, 600);
+    for (const int bands : {1, 3})
+        for (const bool paper : {false, true}) {
+            SCOPED_TRACE(QString("%1 bands, %2").arg(bands).arg(paper ? "page" : "screen").toStdString());
+            const PlotModel m = paper ? snapshotCopy(edgeModel(bands)) : edgeModel(bands);
+            TrendChart chart;
+            chart.resize(size);
+            chart.showModel(m);
+            QImage image = chart.toPixmap(size.width(), size.height()).toImage();
+            if (paper) {
+                image.fill(Qt::white);
+                QPainter p(&image);
+                paintPlot(m, p, QRectF(QPointF(0, 0), size));
+            }
+            for (int b = 0; b < bands; ++b) {
+                SCOPED_TRACE(b);
+                const QRect r = chart.bandRect(b)->rect();
+                const QCPAxis* time = chart.timeAxis(b);
+                auto along = [&](int fromDay, int toDay, int edge) {
+                    const int x0 = int(time->coordToPixel(m.periodStart + fromDay)) + 3;
+                    const int x1 = int(time->coordToPixel(m.periodStart + toDay)) - 3;
+                    return countColour(image, QRect(x0, edge - 2, x1 - x0, 5), Qt::red) >= x1 - x0;
+                };
+                EXPECT_TRUE(along(0, 2, r.top())) << "at the maximum";
+                EXPECT_TRUE(along(4, 6, r.bottom())) << "at the minimum";
+            }
+        }
 }
