@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -66,6 +67,14 @@ void chooseAvailable(QListWidget* list, const QStringList& names)
     list->clearSelection();
     for (const QString& n : names)
         list->findItems(n, Qt::MatchExactly).value(0)->setSelected(true);
+}
+
+void pressKey(QWidget* w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
 }
 
 void leave(QWidget* w)
@@ -315,6 +324,56 @@ TEST_F(SetupDialogsTest, ScaleSlidersTheirLabelsAndLeavingThem)
     EXPECT_EQ(lh.Lbl_Max->text(), "100");
     leave(lh.TrackBar_Max);
     EXPECT_DOUBLE_EQ(lhRow().asFloat("Variable0Max"), 50);
+}
+
+// Moving the selection with the arrow keys loads the newly current variable's scale, so that
+// entering and leaving a slider stores that variable's own limit into its slot, not the value the
+// panel showed for the variable selected before.
+TEST_F(SetupDialogsTest, KeyboardSelectionRefreshesTheScalePanel)
+{
+    longTrend({{"Alpha", 10, 90}, {"Bravo", 20, 60}, {"Gone", 3, 7}});
+    loggingHistory({{"Speed", 10, 40}, {"Torque", 5, 30}});
+    Frm_SetupLongTrend lt(dm, window);
+    Frm_SetupLoggingHistory lh(dm, window, saved);
+    lt.show();
+    lh.show();
+    struct Case {
+        TrendSetupDialog* dialog;
+        store::Table& row;
+        QString min0, max0, min1, max1;  // the labels for row 0 and row 1
+        double storedMin1, storedMax0;  // the stored limits, unchanged by entering and leaving
+    };
+    const Case cases[] = {
+        {&lt, ltRow(), "10", "90", "20", "60", 20, 90},
+        {&lh, lhRow(), "20", "80", "5", "30", 5, 40},  // Speed in display units (factor 2)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog->objectName().toStdString());
+        QListWidget* list = c.dialog->Lst_SelectedVars;
+        clickRow(list, 0);
+        EXPECT_EQ(c.dialog->Lbl_Min->text(), c.min0);
+        pressKey(list, Qt::Key_Down);
+        EXPECT_EQ(list->currentRow(), 1);
+        EXPECT_EQ(c.dialog->Lbl_Min->text(), c.min1);
+        EXPECT_EQ(c.dialog->Lbl_Max->text(), c.max1);
+        leave(c.dialog->TrackBar_Min);
+        c.row.First();
+        EXPECT_DOUBLE_EQ(c.row.asFloat("Variable1Min"), c.storedMin1);
+        pressKey(list, Qt::Key_Up);
+        EXPECT_EQ(c.dialog->Lbl_Max->text(), c.max0);
+        leave(c.dialog->TrackBar_Max);
+        c.row.First();
+        EXPECT_DOUBLE_EQ(c.row.asFloat("Variable0Max"), c.storedMax0);
+    }
+    // A variable the catalogue lacks has no scale to show: the panel is disabled (its colour can
+    // still be chosen), and its slot keeps its limits.
+    pressKey(lt.Lst_SelectedVars, Qt::Key_Down);
+    pressKey(lt.Lst_SelectedVars, Qt::Key_Down);
+    EXPECT_EQ(lt.Lst_SelectedVars->currentItem()->text(), "Gone");
+    EXPECT_FALSE(lt.TrackBar_Min->isEnabled());
+    EXPECT_TRUE(lt.Cmd_Color->isEnabled());
+    leave(lt.TrackBar_Min);
+    EXPECT_DOUBLE_EQ(ltRow().asFloat("Variable2Min"), 3);
 }
 
 TEST_F(SetupDialogsTest, ColourDialogStoresAChoiceAndCancelKeepsTheColour)
