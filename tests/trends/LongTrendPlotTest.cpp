@@ -133,11 +133,13 @@ TEST_F(LongTrendPlotTest, ScaleRangesAndFailures)
     ASSERT_EQ(m.bands.size(), 1);
     EXPECT_EQ(m.bands[0].data.y, (QVector<double>{-5, -20}));
 
-    // A minimum above the maximum fails the plot; the filter is removed all the same.
-    dm.Session_ORVOfficeVessel().Close();
-    createLongTrend({"PWR", "SPD"}, records, catalogue(), {{"Power", 10, 5, ""}});
-    EXPECT_THROW(computeLongTrendPlot(dm, false, m), OrvError);
-    EXPECT_FALSE(dm.Tab_LongTrendData().filtered());
+    // A minimum above the maximum, or equal to it, fails the plot; the filter is removed all the same.
+    for (const double minimum : {10, 5}) {
+        dm.Session_ORVOfficeVessel().Close();
+        createLongTrend({"PWR", "SPD"}, records, catalogue(), {{"Power", minimum, 5, ""}});
+        EXPECT_THROW(computeLongTrendPlot(dm, false, m), OrvError) << minimum;
+        EXPECT_FALSE(dm.Tab_LongTrendData().filtered());
+    }
 
     // A catalogue FieldName that the data table lacks reaches the caller with what was computed.
     dm.Session_ORVOfficeVessel().Close();

@@ -306,6 +306,18 @@ int TrendSetupDialog::selectedRow() const
     return items.isEmpty() ? -1 : Lst_SelectedVars->row(items.first());
 }
 
+bool TrendSetupDialog::plotRefused()
+{
+    if (m_lists.selected.isEmpty()) {
+        Prompts::instance().message(kNoSelectionMessage);
+        return true;
+    }
+    const QString problem = selectedScaleProblem();
+    if (!problem.isEmpty())
+        Prompts::instance().warning(problem);
+    return !problem.isEmpty();
+}
+
 void TrendSetupDialog::Cmd_AddClick()
 {
     QList<int> chosen;

@@ -435,6 +435,47 @@ TEST_F(SetupDialogsTest, LongTrendPlotDrawsInTheWindowsChart)
         EXPECT_FALSE(w->isVisible() && w->objectName() == "Frm_Progress");
 }
 
+// Plot refuses a scale that cannot be drawn and names its variable: a minimum equal to the maximum
+// (it would draw a flat line in the middle of the band) or above it, as the plot would set the
+// scale. The dialog stays open and nothing is drawn.
+TEST_F(SetupDialogsTest, PlotRefusesAScaleThatCannotBeDrawn)
+{
+    QList<store::Record> lh;
+    for (int i = 0; i < 4; ++i)
+        lh << store::Record{EncodeDateTime(2024, 3, 1, 6, 0, 0) + i * 0.25, 10.0 + i, 3.0};
+    struct Case {
+        bool longTrend;
+        QList<SlotSetting> slotList;
+        QString told;
+    };
+    const Case cases[] = {
+        {true, {{"Alpha", 0, 100}, {"Bravo", 40, 40}}, "The scale of \"Bravo\" cannot be drawn: its minimum 40 equals its maximum."},
+        {true, {{"Alpha", 60, 50}}, "The scale of \"Alpha\" cannot be drawn: its minimum 60 lies above its maximum 50."},
+        // In display units (factor 2).
+        {false, {{"Speed", 20, 20}}, "The scale of \"Speed\" cannot be drawn: its minimum 40 equals its maximum."},
+        // A variable the catalogue lacks would be drawn on the scale 0 to 0.
+        {false, {{"Speed", 0, 50}, {"Ghost", 0, 5}}, "The scale of \"Ghost\" cannot be drawn: its minimum 0 equals its maximum."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        dm.Session_ORVOfficeVessel().Close();
+        std::unique_ptr<TrendSetupDialog> d;
+        if (c.longTrend) {
+            longTrend(c.slotList);
+            d = std::make_unique<Frm_SetupLongTrend>(dm, window);
+        } else {
+            createLoggingHistory({"Speed", "Ghost"}, lh, {{"Speed", "double", 0.0, 100.0}}, c.slotList, 1);
+            d = std::make_unique<Frm_SetupLoggingHistory>(dm, window, saved);
+        }
+        d->show();
+        prompts.expect(PromptKind::Warning, c.told);
+        d->Cmd_Plot->click();
+        EXPECT_EQ(prompts.pendingExpectations(), 0);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_FALSE(window.printEnabled.has_value());
+    }
+}
+
 TEST_F(SetupDialogsTest, LoggingHistoryOpensWithItsPeriodControls)
 {
     loggingHistory({{"Torque", 0, 40, "clGreen"}});
