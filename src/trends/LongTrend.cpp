@@ -116,9 +116,12 @@ void computeLongTrendPlot(DM_System& dm, bool loadSettings, PlotModel& out, cons
                 continue;
             PlotBand& band = out.bands[i];
             const double v = clampToAxis(data.value(index[size_t(i)]).toDouble() * band.factor, band.minimum, band.maximum);
-            if (v == 0)
-                continue;
             band.data.x.append(t);
+            if (v == 0) {
+                // Not drawn: the line breaks here instead of bridging the day.
+                band.data.y.append(kGap);
+                continue;
+            }
             band.data.y.append(v);
             if (smoothing)
                 means[size_t(i)].add(t, v, band.mean);

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "store/DateTime.h"
@@ -18,10 +19,14 @@ namespace orv::trends {
 
 enum class PlotKind { LongTrend, LoggingHistory };
 
+// A point's value where a record's value is not drawn: the line breaks there (QCustomPlot draws
+// no line to or from a NaN value).
+inline const double kGap = std::numeric_limits<double>::quiet_NaN();
+
 // One line of a band.
 struct PlotSeries {
     QVector<double> x;  // date-times (day counts)
-    QVector<double> y;  // display values
+    QVector<double> y;  // display values; kGap (NaN) where the record's value is not drawn
     uint32_t colour = 0;  // $00BBGGRR
     int penWidth = 1;
     Qt::PenStyle penStyle = Qt::SolidLine;
