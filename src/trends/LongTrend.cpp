@@ -85,7 +85,8 @@ void computeLongTrendPlot(DM_System& dm, bool loadSettings, PlotModel& out, cons
             UnitInfo unit;
             // A unit that Tab_Units lacks: empty unit text, and the values are drawn unscaled.
             const bool known = findUnitExact(dm, catalogue.asString(kUnitName), unit);
-            band.title = axisTitle(s.name, known ? unit.displayed : QString());
+            band.unit = known ? unit.displayed : QString();
+            band.title = axisTitle(s.name, band.unit);
             band.factor = known ? unit.factorPos : 1.0;
         }
         fields << field;

@@ -37,6 +37,7 @@ struct PlotSeries {
 struct PlotBand {
     QString name;            // the slot's variable
     QString title;           // value axis title
+    QString unit;            // the displayed unit; empty for a unit that Tab_Units lacks
     double start = 0;        // percent of the plot height, counted from the top
     double end = 0;
     double minimum = 0;      // value axis range, display units

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/Colour.h"
-#include "store/FormatSettings.h"
+#include "trends/PlotReadout.h"
 #include "trends/ui/CalendarTicker.h"
 
 namespace orv::trends {
@@ -132,6 +132,7 @@ void TrendChart::showModel(const PlotModel& model)
     clearGraphs();
     clearPlottables();
     m_model = model;
+    m_readout.clear();
     plotLayout()->clear();  // also removes the default axis rect
     plotLayout()->setRowSpacing(0);
     plotLayout()->simplify();
@@ -231,6 +232,13 @@ void TrendChart::showModel(const PlotModel& model)
         band.readout->setBrush(QBrush(QColor(255, 255, 255, 220)));
         band.readout->setPadding(QMargins(3, 1, 3, 1));
         band.readout->setVisible(false);
+        band.marker = new QCPItemStraightLine(this);
+        band.marker->setClipAxisRect(rect);
+        band.marker->setClipToAxisRect(true);
+        for (QCPItemPosition* p : {band.marker->point1, band.marker->point2})
+            p->setAxes(time, value);
+        band.marker->setPen(QPen(QColor(96, 96, 96), 0, Qt::DashLine));
+        band.marker->setVisible(false);
         m_bands.append(band);
     }
     // The shared time axis under the bands: a row of no height of its own, holding the labels
@@ -281,36 +289,46 @@ TrendChart::Readout TrendChart::readoutAt(const QPointF& pos) const
         QCPAxisRect* rect = m_bands[i].rect;
         if (!rect->rect().contains(pos.toPoint()))
             continue;
+        const std::optional<PlotReadout> found =
+            plotReadout(m_model, i, rect->axis(QCPAxis::atBottom)->pixelToCoord(pos.x()));
+        if (!found)
+            break;
         r.band = i;
-        r.time = rect->axis(QCPAxis::atBottom)->pixelToCoord(pos.x());
-        r.value = rect->axis(QCPAxis::atRight)->pixelToCoord(pos.y());
-        r.text = FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), r.time) + QStringLiteral("   ")
-               + QString::number(r.value, 'f', std::abs(r.value) >= 100 ? 1 : 3);
+        r.time = found->time;
+        QStringList line{found->timeText};
+        for (int b = 0; b < found->values.size(); ++b) {
+            r.labels << (b == i ? found->timeText + QStringLiteral("   ") + found->values[b] : found->values[b]);
+            line << m_model.bands[b].name + QStringLiteral(": ") + found->values[b];
+        }
+        r.text = line.join(QStringLiteral("   "));
         break;
     }
     return r;
 }
 
-QString TrendChart::shownReadout() const
+QString TrendChart::readoutLabel(int band) const
 {
-    for (const Band& b : m_bands)
-        if (b.readout->visible())
-            return b.readout->text();
-    return QString();
+    return band >= 0 && band < m_bands.size() && m_bands[band].readout->visible() ? m_bands[band].readout->text() : QString();
 }
 
 void TrendChart::showReadout(const Readout& r)
 {
-    const QString before = shownReadout();
+    if (r.text == m_readout)
+        return;
+    m_readout = r.text;
     for (int i = 0; i < m_bands.size(); ++i) {
-        m_bands[i].readout->setVisible(i == r.band);
-        if (i == r.band)
-            m_bands[i].readout->setText(r.text);
+        const Band& b = m_bands[i];
+        const bool shown = r.band >= 0;
+        b.readout->setVisible(shown);
+        b.marker->setVisible(shown);
+        if (!shown)
+            continue;
+        b.readout->setText(r.labels.value(i));
+        b.marker->point1->setCoords(r.time, 0);
+        b.marker->point2->setCoords(r.time, 1);
     }
-    if (before != r.text) {
-        replot(rpQueuedReplot);
-        emit readoutChanged(r.text);
-    }
+    replot(rpQueuedReplot);
+    emit readoutChanged(r.text);
 }
 
 void TrendChart::mouseMoveEvent(QMouseEvent* event)

@@ -17,6 +17,7 @@
 #include "store/Session.h"
 #include "trends/LoggingHistory.h"
 #include "trends/LongTrend.h"
+#include "trends/PlotReadout.h"
 #include "trends/Snapshot.h"
 #include "trends/ui/CalendarTicker.h"
 #include "trends/ui/TrendChart.h"
@@ -154,22 +155,36 @@ TEST_F(DemoLongTrend, ReadoutUnderTheMouse)
     chart.show();
     chart.showModel(model);
     chart.replot();
+    // The pointer in the middle of the power band, wherever the curve is: the read-out shows the
+    // data of the day nearest to it, not the pointer's height.
     const QRect band1 = chart.bandRect(1)->rect();
     const QPointF at = band1.center();
     QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&chart, &move);
     const TrendChart::Readout r = chart.readoutAt(at);
     EXPECT_EQ(r.band, 1);
-    EXPECT_GT(r.time, model.periodStart);
-    EXPECT_LT(r.time, model.periodEnd);
-    EXPECT_NEAR(r.value, (model.bands[1].minimum + model.bands[1].maximum) / 2, (model.bands[1].maximum - model.bands[1].minimum) / 50);
+    const double pointer = chart.timeAxis(1)->pixelToCoord(at.x());
+    const QVector<double>& days = model.bands[1].data.x;
+    const int record = int(days.indexOf(r.time));
+    ASSERT_GE(record, 0);
+    EXPECT_LE(std::abs(r.time - pointer), 0.5 + 1e-9);
+    const QString date = FormatDateTime(QStringLiteral("dd.mmm.yyyy"), r.time);  // days, no time of day
+    EXPECT_EQ(chart.readoutLabel(1), date + QStringLiteral("   ") + readoutValue(model.bands[1], model.bands[1].data.y[record]));
+    EXPECT_TRUE(chart.readoutLabel(1).endsWith(QStringLiteral(" kW")) || chart.readoutLabel(1).endsWith(QStringLiteral("no value")));
+    // Every other band shows its own value of that day with its unit.
+    for (const int b : {0, 2, 3}) {
+        const PlotBand& band = model.bands[b];
+        EXPECT_EQ(chart.readoutLabel(b), readoutValue(band, band.data.y[int(band.data.x.indexOf(r.time))])) << b;
+    }
+    EXPECT_TRUE(chart.readoutLabel(0).endsWith(QStringLiteral(" kn")) || chart.readoutLabel(0) == QStringLiteral("no value"));
     EXPECT_EQ(chart.shownReadout(), r.text);
-    EXPECT_TRUE(r.text.startsWith(FormatDateTime(QStringLiteral("dd.mm.yyyy"), r.time)));
+    EXPECT_TRUE(r.text.startsWith(date + QStringLiteral("   Ship Speed Log: "))) << r.text.toStdString();
     // Over the title: no read-out.
     const QPointF title(10, 5);
     QMouseEvent away(QEvent::MouseMove, title, chart.mapToGlobal(title), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&chart, &away);
     EXPECT_TRUE(chart.shownReadout().isEmpty());
+    EXPECT_TRUE(chart.readoutLabel(1).isEmpty());
 }
 
 TEST_F(DemoLongTrend, PngAndPainterRenderings)
