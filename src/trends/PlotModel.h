@@ -80,7 +80,6 @@ struct PlotModel {
     uint32_t titleColour = 0x804000;
     QPalette::ColorRole backRole = QPalette::Window;        // chart back colour
     QPalette::ColorRole separatorRole = QPalette::Button;   // separators: the button face colour
-    double rightMarginPercent = 12;
     bool titleShown = true;
     // Fixed colours in place of the palette roles, and the grid's look (the snapshot copy of a plot
     // is drawn white, with black-edged white separators and dashed grey grids).

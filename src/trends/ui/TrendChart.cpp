@@ -166,6 +166,9 @@ void TrendChart::showModel(const PlotModel& model)
     const QCPRange times = timeRange(model);
     const QSharedPointer<CalendarTicker> ticker(
         new CalendarTicker(model.bottom.step, model.bottom.labelFormat, model.bottom.multiLine));
+    // The room on the right for the value axes' labels and titles: each band's automatic right
+    // margin fits its axis, and the margin group gives every band, separator and the time row the
+    // widest of them, so that the bands line up however wide their labels are.
     auto* group = new QCPMarginGroup(this);
     const QColor separatorColour =
         model.separatorColour ? fromTColor(*model.separatorColour) : palette().color(model.separatorRole);
