@@ -133,6 +133,7 @@ void TrendChart::showModel(const PlotModel& model)
     clearPlottables();
     m_model = model;
     m_readout.clear();
+    m_readoutBand = -1;
     plotLayout()->clear();  // also removes the default axis rect
     plotLayout()->setRowSpacing(0);
     plotLayout()->simplify();
@@ -316,9 +317,11 @@ QString TrendChart::readoutLabel(int band) const
 
 void TrendChart::showReadout(const Readout& r)
 {
-    if (r.text == m_readout)
+    // The same record from another band moves the time into that band's box.
+    if (r.text == m_readout && r.band == m_readoutBand)
         return;
     m_readout = r.text;
+    m_readoutBand = r.band;
     for (int i = 0; i < m_bands.size(); ++i) {
         const Band& b = m_bands[i];
         const bool shown = r.band >= 0;

@@ -68,6 +68,7 @@ private:
     QCPTextElement* m_title = nullptr;
     QCPAxisRect* m_timeRow = nullptr;
     QString m_readout;
+    int m_readoutBand = -1;
 };
 
 // The model drawn offscreen into an image of the given size.

@@ -179,6 +179,13 @@ TEST_F(DemoLongTrend, ReadoutUnderTheMouse)
     EXPECT_TRUE(chart.readoutLabel(0).endsWith(QStringLiteral(" kn")) || chart.readoutLabel(0) == QStringLiteral("no value"));
     EXPECT_EQ(chart.shownReadout(), r.text);
     EXPECT_TRUE(r.text.startsWith(date + QStringLiteral("   Ship Speed Log: "))) << r.text.toStdString();
+    // Straight down into the next band: the same day, its time now in that band's box.
+    const QPointF below(at.x(), chart.bandRect(2)->rect().center().y());
+    QMouseEvent down(QEvent::MouseMove, below, chart.mapToGlobal(below), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&chart, &down);
+    EXPECT_EQ(chart.shownReadout(), r.text);
+    EXPECT_TRUE(chart.readoutLabel(2).startsWith(date));
+    EXPECT_FALSE(chart.readoutLabel(1).startsWith(date));
     // Over the title: no read-out.
     const QPointF title(10, 5);
     QMouseEvent away(QEvent::MouseMove, title, chart.mapToGlobal(title), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
