@@ -138,6 +138,19 @@ protected:
         return t;
     }
 
+    // Both dialogs on the tables written before, shown.
+    struct Dialogs {
+        std::unique_ptr<Frm_SetupLongTrend> lt;
+        std::unique_ptr<Frm_SetupLoggingHistory> lh;
+    };
+    Dialogs openBoth()
+    {
+        Dialogs d{std::make_unique<Frm_SetupLongTrend>(dm, window), std::make_unique<Frm_SetupLoggingHistory>(dm, window, saved)};
+        d.lt->show();
+        d.lh->show();
+        return d;
+    }
+
     RecordingTrendWindow window;
     SavedPeriod saved;
 };
@@ -272,10 +285,9 @@ TEST_F(SetupDialogsTest, ScaleSlidersTheirLabelsAndLeavingThem)
 {
     longTrend({{"Alpha", 12.5, 90}, {"Bravo", 12.5, 500}, {"Charlie", 1, 3}});
     loggingHistory({{"Speed", 12.5, 40}});
-    Frm_SetupLongTrend lt(dm, window);
-    Frm_SetupLoggingHistory lh(dm, window, saved);
-    lt.show();
-    lh.show();
+    const Dialogs both = openBoth();
+    Frm_SetupLongTrend& lt = *both.lt;
+    Frm_SetupLoggingHistory& lh = *both.lh;
     struct Case {
         TrendSetupDialog* dialog;
         int row;
@@ -333,10 +345,9 @@ TEST_F(SetupDialogsTest, KeyboardSelectionRefreshesTheScalePanel)
 {
     longTrend({{"Alpha", 10, 90}, {"Bravo", 20, 60}, {"Gone", 3, 7}});
     loggingHistory({{"Speed", 10, 40}, {"Torque", 5, 30}});
-    Frm_SetupLongTrend lt(dm, window);
-    Frm_SetupLoggingHistory lh(dm, window, saved);
-    lt.show();
-    lh.show();
+    const Dialogs both = openBoth();
+    Frm_SetupLongTrend& lt = *both.lt;
+    Frm_SetupLoggingHistory& lh = *both.lh;
     struct Case {
         TrendSetupDialog* dialog;
         store::Table& row;
