@@ -18,6 +18,7 @@
 #include "base/Colour.h"
 #include "base/Prompts.h"
 #include "base/ui/HelpContext.h"
+#include "base/ui/Command.h"
 #include "store/DM_System.h"
 #include "store/Schemas.h"
 #include "store/Table.h"
@@ -230,20 +231,20 @@ void TrendSetupDialog::buildForm(const QString& availableText, const QString& pl
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);  // a fixed-size dialog
 
-    connect(Opt_All, &QRadioButton::clicked, this, &TrendSetupDialog::Opt_AllClick);
-    connect(Opt_Recent, &QRadioButton::clicked, this, &TrendSetupDialog::Opt_RecentClick);
-    connect(Opt_Dates, &QRadioButton::clicked, this, &TrendSetupDialog::Opt_DatesClick);
-    connect(Cmd_Add, &QToolButton::clicked, this, &TrendSetupDialog::Cmd_AddClick);
-    connect(Lst_AvailVars, &QListWidget::itemDoubleClicked, this, [this] { Cmd_AddClick(); });
-    connect(Cmd_Remove, &QToolButton::clicked, this, &TrendSetupDialog::Cmd_RemoveClick);
-    connect(Lst_SelectedVars, &QListWidget::itemDoubleClicked, this, [this] { Cmd_RemoveClick(); });
+    connectCommand(Opt_All, &QRadioButton::clicked, this, &TrendSetupDialog::Opt_AllClick);
+    connectCommand(Opt_Recent, &QRadioButton::clicked, this, &TrendSetupDialog::Opt_RecentClick);
+    connectCommand(Opt_Dates, &QRadioButton::clicked, this, &TrendSetupDialog::Opt_DatesClick);
+    connectCommand(Cmd_Add, &QToolButton::clicked, this, &TrendSetupDialog::Cmd_AddClick);
+    connectCommand(Lst_AvailVars, &QListWidget::itemDoubleClicked, this, [this] { Cmd_AddClick(); });
+    connectCommand(Cmd_Remove, &QToolButton::clicked, this, &TrendSetupDialog::Cmd_RemoveClick);
+    connectCommand(Lst_SelectedVars, &QListWidget::itemDoubleClicked, this, [this] { Cmd_RemoveClick(); });
     // Every change of the selected row, by the mouse or the keys (or when the list is redrawn),
     // shows that row's scale: the sliders always stand for the slot they store into.
-    connect(Lst_SelectedVars, &QListWidget::itemSelectionChanged, this, &TrendSetupDialog::Lst_SelectedVarsClick);
-    connect(TrackBar_Min, &QSlider::valueChanged, this, &TrendSetupDialog::TrackBar_MinChange);
-    connect(TrackBar_Max, &QSlider::valueChanged, this, &TrendSetupDialog::TrackBar_MaxChange);
-    connect(Cmd_Color, &QPushButton::clicked, this, &TrendSetupDialog::Cmd_ColorClick);
-    connect(Cmd_Plot, &QPushButton::clicked, this, [this] { Cmd_PlotClick(); });
+    connectCommand(Lst_SelectedVars, &QListWidget::itemSelectionChanged, this, &TrendSetupDialog::Lst_SelectedVarsClick);
+    connectCommand(TrackBar_Min, &QSlider::valueChanged, this, &TrendSetupDialog::TrackBar_MinChange);
+    connectCommand(TrackBar_Max, &QSlider::valueChanged, this, &TrendSetupDialog::TrackBar_MaxChange);
+    connectCommand(Cmd_Color, &QPushButton::clicked, this, &TrendSetupDialog::Cmd_ColorClick);
+    connectCommand(Cmd_Plot, &QPushButton::clicked, this, [this] { Cmd_PlotClick(); });
     connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
