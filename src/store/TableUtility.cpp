@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QtEndian>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -458,9 +459,8 @@ private:
         if (head.size() < 100)
             return 0;
         const auto* h = reinterpret_cast<const uchar*>(head.constData());
-        const int sizeField = h[16] << 8 | h[17];
-        const qint64 pageSize = sizeField == 1 ? 65536 : sizeField;
-        if (pageSize < 512 || (pageSize & (pageSize - 1)))
+        const qint64 pageSize = sql::pageSizeOf(unsigned(h[16] << 8 | h[17]));
+        if (pageSize == 0)
             return 0;
         const qint64 pages = f.size() / pageSize;
         sqlite3_int64 largest = 0;
@@ -478,19 +478,17 @@ private:
             if (bytes.size() != pageSize || page[at] != 0x05)  // 0x05: an interior page of a table
                 continue;
             const int cells = page[at + 3] << 8 | page[at + 4];
-            todo << qint64(be32(page + at + 8));
+            todo << qint64(qFromBigEndian<quint32>(page + at + 8));
             for (int c = 0; c < cells && at + 12 + 2 * c + 2 <= pageSize; ++c) {
                 const qint64 cell = page[at + 12 + 2 * c] << 8 | page[at + 13 + 2 * c];
                 if (cell + 4 >= pageSize)
                     continue;
-                todo << qint64(be32(page + cell));
+                todo << qint64(qFromBigEndian<quint32>(page + cell));
                 largest = std::max(largest, varint(page + cell + 4, page + pageSize));
             }
         }
         return largest;
     }
-
-    static quint32 be32(const uchar* p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
 
     // SQLite's variable-length integer at `p` (up to 9 bytes, not past `end`).
     static sqlite3_int64 varint(const uchar* p, const uchar* end)

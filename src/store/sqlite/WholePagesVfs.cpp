@@ -1,7 +1,8 @@
 #include "store/sqlite/WholePagesVfs.h"
 
-#include <cstring>
 #include <sqlite3.h>
+
+#include "store/sqlite/SqliteUtil.h"
 
 namespace orv::store::sql {
 
@@ -62,57 +63,23 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     file->base.pMethods = &kMethods;
     if (flags & SQLITE_OPEN_MAIN_DB) {
         unsigned char h[2];
-        if (file->real()->pMethods->xRead(file->real(), h, 2, 16) == SQLITE_OK) {
-            const sqlite3_int64 size = h[0] << 8 | h[1];
-            const sqlite3_int64 page = size == 1 ? 65536 : size;
-            if (page >= 512 && page <= 65536 && (page & (page - 1)) == 0)
-                file->pageSize = page;
-        }
+        if (file->real()->pMethods->xRead(file->real(), h, 2, 16) == SQLITE_OK)
+            file->pageSize = pageSizeOf(unsigned(h[0] << 8 | h[1]));
     }
     return SQLITE_OK;
 }
-
-int xDelete(sqlite3_vfs*, const char* name, int syncDir) { return underlying()->xDelete(underlying(), name, syncDir); }
-int xAccess(sqlite3_vfs*, const char* name, int flags, int* out)
-{
-    return underlying()->xAccess(underlying(), name, flags, out);
-}
-int xFullPathname(sqlite3_vfs*, const char* name, int n, char* out)
-{
-    return underlying()->xFullPathname(underlying(), name, n, out);
-}
-void* xDlOpen(sqlite3_vfs*, const char* name) { return underlying()->xDlOpen(underlying(), name); }
-void xDlError(sqlite3_vfs*, int n, char* out) { underlying()->xDlError(underlying(), n, out); }
-void (*xDlSym(sqlite3_vfs*, void* lib, const char* sym))(void) { return underlying()->xDlSym(underlying(), lib, sym); }
-void xDlClose(sqlite3_vfs*, void* lib) { underlying()->xDlClose(underlying(), lib); }
-int xRandomness(sqlite3_vfs*, int n, char* out) { return underlying()->xRandomness(underlying(), n, out); }
-int xSleep(sqlite3_vfs*, int us) { return underlying()->xSleep(underlying(), us); }
-int xCurrentTime(sqlite3_vfs*, double* out) { return underlying()->xCurrentTime(underlying(), out); }
-int xGetLastError(sqlite3_vfs*, int n, char* out) { return underlying()->xGetLastError(underlying(), n, out); }
 
 }  // namespace
 
 const char* wholePagesVfs()
 {
     static const char* const name = [] {
-        static sqlite3_vfs vfs;
-        std::memset(&vfs, 0, sizeof vfs);
-        vfs.iVersion = 1;
+        // The underlying file system's own routines but for the opening of a file.
+        static sqlite3_vfs vfs = *underlying();
         vfs.szOsFile = int(sizeof(WholePagesFile)) + underlying()->szOsFile;
-        vfs.mxPathname = underlying()->mxPathname;
+        vfs.pNext = nullptr;
         vfs.zName = "orv-whole-pages";
         vfs.xOpen = xOpen;
-        vfs.xDelete = xDelete;
-        vfs.xAccess = xAccess;
-        vfs.xFullPathname = xFullPathname;
-        vfs.xDlOpen = xDlOpen;
-        vfs.xDlError = xDlError;
-        vfs.xDlSym = xDlSym;
-        vfs.xDlClose = xDlClose;
-        vfs.xRandomness = xRandomness;
-        vfs.xSleep = xSleep;
-        vfs.xCurrentTime = xCurrentTime;
-        vfs.xGetLastError = xGetLastError;
         sqlite3_vfs_register(&vfs, 0);
         return vfs.zName;
     }();
