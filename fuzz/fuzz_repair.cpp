@@ -8,7 +8,7 @@
 // verify sound, holds another number of records than the rebuild counted or a record with an empty
 // key, a backup that does not hold the original bytes, and a failed rebuild that changed the original.
 //
-// ORV_FUZZ_WRITE_SEEDS=DIR: writes the seed tables into DIR and exits (fuzz/make-repair-seeds.sh).
+// ORV_FUZZ_WRITE_SEEDS=DIR: writes the seed tables into DIR and exits (fuzz/make-target-seeds.sh repair).
 #include <QDir>
 #include <QFileInfo>
 #include <chrono>
