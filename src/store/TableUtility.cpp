@@ -385,15 +385,14 @@ private:
         return true;
     }
 
+    // The storage class of the column a field is stored in.
     static int storageClass(FieldType t)
     {
-        if (isTextType(t))
-            return SQLITE_TEXT;
-        if (isIntegerType(t) || t == FieldType::Bool)
-            return SQLITE_INTEGER;
-        if (isBinaryType(t))
-            return SQLITE_BLOB;
-        return SQLITE_FLOAT;
+        const QString column = columnType(t);
+        return column == QLatin1String("TEXT")      ? SQLITE_TEXT
+               : column == QLatin1String("INTEGER") ? SQLITE_INTEGER
+               : column == QLatin1String("BLOB")    ? SQLITE_BLOB
+                                                    : SQLITE_FLOAT;
     }
 
     // True when a row at or after `from` can be reached: `resume` is then the smallest rowid from
