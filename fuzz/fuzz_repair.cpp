@@ -10,11 +10,11 @@
 //
 // ORV_FUZZ_WRITE_SEEDS=DIR: writes the seed tables into DIR and exits (fuzz/make-target-seeds.sh repair).
 #include <QDir>
-#include <QFileInfo>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <sys/resource.h>
 
