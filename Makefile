@@ -32,7 +32,7 @@ run: build
 # and runs those tests (the long fuzz and kill runs only once, above).
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@cmake -S . -B $(BUILD)-nogui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_GUI=OFF -DORV_BENCH=OFF $(LAUNCHER) >/dev/null
+	@cmake -S . -B $(BUILD)-nogui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_GUI=OFF $(LAUNCHER) >/dev/null
 	@cmake --build $(BUILD)-nogui -j $(JOBS)
 	@cd $(BUILD)-nogui && ctest --output-on-failure -j $(JOBS) -E 'script_(fuzz|import_kill)'
 

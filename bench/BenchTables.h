@@ -179,6 +179,20 @@ inline QList<double> numbersOf(const QByteArray& out)
     return n;
 }
 
+// Creates a native table at `path` with the given fields, key and records.
+inline void createTable(const QString& path, const store::FieldDefs& defs, const QStringList& key,
+                        const QList<store::Record>& rows)
+{
+    store::Table t(nullptr, QString(), path);
+    t.setFieldDefs(defs);
+    t.setPrimaryKey(key);
+    t.CreateTable();
+    t.Open();
+    for (const store::Record& r : rows)
+        t.AppendRecord(r);
+    t.Close();
+}
+
 inline bool sameSum(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
 
 // Best wall times of our side and the baseline, `runs` rounds in turn (each side going first in

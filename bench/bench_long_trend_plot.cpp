@@ -1,7 +1,7 @@
 // The long trend plot of 20 years of daily records with the monthly means (the period filter, the
 // data pass with the smoothing, the drawing), against the floor of the same work measured in the
 // same run: the SQLite C API reading the same four columns of the period, the same scaling,
-// clamping, skipped zeros and monthly means, and a bare QCustomPlot given the same lines and means
+// clamping, gaps at zeros and monthly means, and a bare QCustomPlot given the same lines and means
 // (setData + replot). Both sides must draw the same points (count and checksum). Goal: ours <= 2x.
 #include <QApplication>
 #include <QDir>
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+#include "BenchTables.h"
 #include "store/DM_System.h"
 #include "store/FormatSettings.h"
 #include "store/Schemas.h"
@@ -23,6 +24,7 @@
 #include "trends/ui/TrendChart.h"
 
 using namespace orv;
+using bench::createTable;
 
 namespace {
 
@@ -34,24 +36,12 @@ const double kFactors[4] = {1.0, 1.9438445, 1.0, 1.0};  // FactorPos of the vari
 const double kLimits[4][2] = {{0, 20000}, {0, 30}, {0, 5}, {-10, 40}};  // display units
 const QSize kChartSize(1400, 900);
 
-// Every ninth day of a variable is 0 (a day in port), which the long trend leaves out.
+// Every ninth day of a variable is 0 (a day in port), which the long trend leaves out as a gap.
 double valueOf(int day, int field)
 {
     if ((day + field) % 9 == 0)
         return 0;
     return double((day * 7 + field * 13) % 1000) * 0.05 + field + 0.5;
-}
-
-void createTable(const QString& path, const store::FieldDefs& defs, const QStringList& key, const QList<store::Record>& rows)
-{
-    store::Table t(nullptr, QString(), path);
-    t.setFieldDefs(defs);
-    t.setPrimaryKey(key);
-    t.CreateTable();
-    t.Open();
-    for (const store::Record& r : rows)
-        t.AppendRecord(r);
-    t.Close();
 }
 
 struct Work {
@@ -63,7 +53,8 @@ struct Work {
         for (double t : x)
             checksum += t - kFirst;
         for (double v : y)
-            checksum += v;
+            if (!std::isnan(v))
+                checksum += v;
     }
 };
 
@@ -88,9 +79,11 @@ Work baseline(const QString& path, TDateTime from, TDateTime to)
         const double t = sqlite3_column_double(st, 0);
         for (int i = 0; i < 4; ++i) {
             const double v = trends::clampToAxis(sqlite3_column_double(st, i + 1) * kFactors[i], kLimits[i][0], kLimits[i][1]);
-            if (v == 0)
-                continue;
             lines[i].x.append(t);
+            if (v == 0) {
+                lines[i].y.append(trends::kGap);  // a gap in the line
+                continue;
+            }
             lines[i].y.append(v);
             months[i].add(t, v, means[i]);
         }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sqlite3.h>
 
+#include "BenchTables.h"
 #include "store/DM_System.h"
 #include "store/FormatSettings.h"
 #include "store/Schemas.h"
@@ -24,6 +25,7 @@
 #include "trends/ui/TrendChart.h"
 
 using namespace orv;
+using bench::createTable;
 
 namespace {
 
@@ -49,18 +51,6 @@ long peakRssKb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return -1;
-}
-
-void createTable(const QString& path, const store::FieldDefs& defs, const QStringList& key, const QList<store::Record>& rows)
-{
-    store::Table t(nullptr, QString(), path);
-    t.setFieldDefs(defs);
-    t.setPrimaryKey(key);
-    t.CreateTable();
-    t.Open();
-    for (const store::Record& r : rows)
-        t.AppendRecord(r);
-    t.Close();
 }
 
 // The logging history with its stored field list, filled in one transaction.

@@ -14,7 +14,7 @@
 // Half of the mutations change the bytes of one stored (uncompressed) entry in place and write its
 // new CRC into the archive, so that damaged tables get past the zip's checks into the conversion.
 //
-// ORV_FUZZ_WRITE_SEEDS=DIR: writes the seed packages into DIR and exits (fuzz/make-package-seeds.sh).
+// ORV_FUZZ_WRITE_SEEDS=DIR: writes the seed packages into DIR and exits (fuzz/make-target-seeds.sh package).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <cstddef>

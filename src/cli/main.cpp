@@ -9,8 +9,11 @@
 #include <cstring>
 #include <memory>
 
+#include "cli/CiiCommands.h"
 #include "cli/DemoCommands.h"
+#include "cli/FleetCommands.h"
 #include "cli/ImportCommands.h"
+#include "cli/ParticularsCommands.h"
 #include "cli/ReportCommands.h"
 #include "cli/PlotCommands.h"
 #include "cli/TableCommands.h"
@@ -36,6 +39,11 @@ const Verb kVerbs[] = {
     {"voyage-summary", orv::cli::runVoyageSummaryCommand,
      "voyage-summary --vessel NAME [--all | --recent-voyages N | --recent-months N | --period FROM TO] [--skip-hours H] "
      "[--lhv V] --out FILE.pdf|FILE.xlsx",
+     true},
+    {"particulars", orv::cli::runParticularsCommand,
+     "particulars --vessel NAME --set KEY=VALUE [KEY=VALUE ...] | --show"},
+    {"cii", orv::cli::runCiiCommand, "cii --vessel NAME|--all --year Y [--format csv|json] [--forecast]"},
+    {"fleet", orv::cli::runFleetCommand, "fleet [--year Y] [--stale-days N] --out FILE.pdf|FILE.xlsx|FILE.csv|FILE.html",
      true},
 };
 

@@ -38,18 +38,33 @@ struct ImportTexts {
     QString importing;
     QStringList unzipped;  // shown one after the other once the package is unzipped
     QString nothingNew;
+    QString damagedAdvice;
 };
 
 const ImportTexts& automaticTexts()
 {
-    static const ImportTexts t{kStatusImporting, {kStatusUnzipOk}, kStatusNothingNew};
+    static const ImportTexts t{kStatusImporting, {kStatusUnzipOk}, kStatusNothingNew, kDamagedPackageAdvice};
     return t;
 }
 
 const ImportTexts& manualTexts()
 {
-    static const ImportTexts t{kStatusImportingManual, {kStatusUnzipOk, kStatusExtracting}, kStatusNothingNewManual};
+    static const ImportTexts t{kStatusImportingManual, {kStatusUnzipOk, kStatusExtracting}, kStatusNothingNewManual,
+                               kDamagedPackageAdviceManual};
     return t;
+}
+
+// Unzip failures that lie in the package itself, which only a new copy from the vessel mends.
+bool packageDamaged(ZipResult r)
+{
+    switch (r) {
+    case ZipResult::NotAZip:
+    case ZipResult::ArchiveDamaged:
+    case ZipResult::CrcError:
+    case ZipResult::EntryDamaged:
+    case ZipResult::SpannedPartInvalid: return true;
+    default: return false;
+    }
 }
 
 PackageImport importOne(DM_System& dm, const QString& packagePath, ImportMonitor& monitor, const ImportTexts& texts,
@@ -82,6 +97,8 @@ PackageImport importOne(DM_System& dm, const QString& packagePath, ImportMonitor
     const ZipResult unzipped = zip.extract({QStringLiteral("*.*")}, dir);
     if (!zipSucceeded(unzipped)) {
         result.failureText = zip.lastErrorText();
+        if (packageDamaged(unzipped))
+            result.failureText += u' ' + texts.damagedAdvice;
         monitor.ShowImportFailure(result.failureText);
         monitor.SetImportStatus(kStatusUnzipFailed);
         return result;

@@ -27,6 +27,14 @@ inline const QString kStatusImportingManual = QStringLiteral("Importing data, pl
 inline const QString kStatusExtracting = QStringLiteral("Extracting data , please wait ...");
 inline const QString kStatusNothingNewManual = QStringLiteral("No new data was imported!");
 inline const QString kLogManualImport = QStringLiteral("New data manually imported.");
+// What the user can do about a package that is damaged (added to the zip text): the automatic
+// import passes over it once a newer package has been imported, since a package's records older
+// than the last one imported are not merged any more.
+inline const QString kDamagedPackageAdvice =
+    QStringLiteral("Ask the vessel to send this package again. The package stays in the source folder and is tried "
+                   "again at the next import, unless a newer package has been imported by then.");
+inline const QString kDamagedPackageAdviceManual =
+    QStringLiteral("Ask the vessel to send this package again, then import the new one.");
 
 // The package's table files deleted from the vessel folder after every import attempt.
 const QStringList& packageTableFiles();
@@ -34,7 +42,7 @@ const QStringList& packageTableFiles();
 // What the import of one package found.
 struct PackageImport {
     bool extracted = false;   // the package was unzipped
-    QString failureText;      // the zip adapter's text when it was not
+    QString failureText;      // the zip adapter's text when it was not (with the advice when the package is damaged)
     int newReports = 0;       // NewReportCount
     int longTrendCount = 0;   // Count of the long trend merge
     int shortTrendCount = 0;  // Count of the short trend merge
@@ -56,8 +64,8 @@ void deleteInterruptedWork(const QString& vesselDir);
 // Imports one package of the automatic import into the current vessel folder: counts its new
 // reports, unzips it (progress to the monitor), merges both trend data sets, and deletes the
 // package's table files in every case (before the unzip as well, so that files an interrupted
-// import left are never merged with this package). A failed unzip shows the zip text through the monitor and
-// returns normally; an error of the merge propagates (as PackageImportError) after the clean-up.
+// import left are never merged with this package). A failed unzip shows the zip text through the monitor
+// (followed by the advice when the package is damaged) and returns normally; an error of the merge propagates (as PackageImportError) after the clean-up.
 PackageImport ImportPackage(store::DM_System& dm, const QString& SourceDir, const QString& FileName,
                             ImportMonitor& monitor);
 

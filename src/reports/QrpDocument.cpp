@@ -24,8 +24,7 @@ void QrpDocument::paintPage(int index, QPainter& painter, const QRectF& target) 
 {
     const EmfPlayer player(m_file->pageEmf(index));
     if (!player.isValid())
-        throw DamagedReportError(
-            QStringLiteral("damaged report: %1: page %2: %3").arg(m_file->name()).arg(index + 1).arg(player.error()));
+        throw DamagedReportError(m_file->name(), QStringLiteral("page %1: %2").arg(index + 1).arg(player.error()));
     player.play(&painter, geometry(index).devicePage, target);
 }
 

@@ -31,7 +31,7 @@ QrpFile::~QrpFile() = default;
 
 void QrpFile::fail(const QString& what) const
 {
-    throw DamagedReportError(QStringLiteral("damaged report: %1: %2").arg(m_name, what));
+    throw DamagedReportError(m_name, what);
 }
 
 std::unique_ptr<QrpFile> QrpFile::open(const QString& path)

@@ -9,7 +9,7 @@
 
 namespace orv {
 
-SingleInstance::SingleInstance(const QString& name, const QString& dir)
+SingleInstance::SingleInstance(const QString& name, const QString& dir) : m_name(name)
 {
     QString folder = dir;
     if (folder.isEmpty())
@@ -39,6 +39,20 @@ void SingleInstance::requestRaise() const
     QFile request(raisePath());
     if (request.open(QIODevice::WriteOnly | QIODevice::Truncate))
         request.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+}
+
+qint64 SingleInstance::holderProcessId() const
+{
+    qint64 pid = 0;
+    return m_lock->getLockInfo(&pid, nullptr, nullptr) ? pid : 0;
+}
+
+QString SingleInstance::alreadyRunningMessage() const
+{
+    const qint64 pid = holderProcessId();
+    return QStringLiteral("%1 is already running (process %2): this start ends and the running program comes to "
+                          "the front.")
+        .arg(m_name, pid > 0 ? QString::number(pid) : QStringLiteral("unknown"));
 }
 
 void SingleInstance::watchRaiseRequests(std::function<void()> onRequest)

@@ -25,12 +25,18 @@ public:
 
     // The second start's request to the running program.
     void requestRaise() const;
+    // The process that holds the lock (0 when the lock file names none).
+    qint64 holderProcessId() const;
+    // What a second start says on standard error before it ends: the program runs already, in
+    // the process that holds the lock.
+    QString alreadyRunningMessage() const;
     // The running program: `onRequest` runs for every request of a later start.
     void watchRaiseRequests(std::function<void()> onRequest);
 
 private:
     QString raisePath() const { return m_path + QStringLiteral(".raise"); }
 
+    QString m_name;
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QFileSystemWatcher> m_watcher;

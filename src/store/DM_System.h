@@ -96,6 +96,7 @@ public:
     Table& Tab_LoggingHistoryConfig() { return *m_loggingHistoryConfig; }
     Table& Tab_VarConfig() { return *m_varConfig; }
     Table& Tab_VoyageSummary() { return *m_voyageSummary; }
+    Table& Tab_Particulars() { return *m_particulars; }
     // A table by component name ("Tab_Units"); throws OrvError for an unknown name.
     Table& table(const QString& component);
 
@@ -125,6 +126,7 @@ private:
     Table* m_loggingHistoryConfig = nullptr;
     Table* m_varConfig = nullptr;
     Table* m_voyageSummary = nullptr;
+    Table* m_particulars = nullptr;
     std::unique_ptr<Query> m_queryDelete;
     std::unique_ptr<Query> m_queryDeleteImportLog;
     BatchMove m_batchMoveImport;

@@ -77,6 +77,8 @@ QList<TableSchema> buildSchemas()
           QStringLiteral("ME Daily FO OvrCons Corr"), QStringLiteral("ME Total FO OvrCons Corr"),
           QStringLiteral("Criteria1"), QStringLiteral("Criteria2"), QStringLiteral("Criteria3")},
          true, false},
+        {QStringLiteral("Tab_Particulars"), QStringLiteral("ORVOfficeTab_Particulars.DB"), V, kParticularsKey,
+         namesOf(particularsFieldDefs()), true, false},
     };
 }
 
@@ -118,6 +120,14 @@ FieldDefs importLogFieldDefs()
         {fld::VesselName, FieldType::String, 30},
         {fld::Date, FieldType::DateTime, 0},
         {fld::Status, FieldType::String, 50},
+    };
+}
+
+FieldDefs particularsFieldDefs()
+{
+    return {
+        {fld::Name, FieldType::String, 40},
+        {fld::Value, FieldType::String, 255},
     };
 }
 

@@ -1,5 +1,5 @@
 // The catalogue of both databases: every table by component name with its file, its database,
-// its key and the fields the program names; the definitions of the two tables the program creates
+// its key and the fields the program names; the definitions of the tables the program creates
 // itself; the stored field list of the logging history; the names of the plot settings' slot fields.
 #pragma once
 #include <QList>
@@ -37,6 +37,10 @@ const TableSchema& tableSchemaOf(const QString& component);
 FieldDefs vesselsFieldDefs();     // Tab_Vessels, primary index on VesselName
 FieldDefs importLogFieldDefs();   // Tab_ImportLog, no index
 inline const QStringList kVesselsKey{QStringLiteral("VesselName")};
+// Tab_Particulars, the vessel particulars the office sets (one name/value row each), primary index
+// on Name; created in the vessel folder when first written.
+FieldDefs particularsFieldDefs();
+inline const QStringList kParticularsKey{QStringLiteral("Name")};
 
 // The stored field list of Tab_LoggingHistory: LogTime (date-time), then the float variables.
 FieldDefs loggingHistoryFieldDefs();
@@ -64,6 +68,8 @@ inline const QString Date = QStringLiteral("Date");
 inline const QString Status = QStringLiteral("Status");
 inline const QString LogDate = QStringLiteral("LogDate");
 inline const QString LogTime = QStringLiteral("LogTime");
+inline const QString Name = QStringLiteral("Name");
+inline const QString Value = QStringLiteral("Value");
 }  // namespace fld
 
 }  // namespace orv::store

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QtEndian>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "base/Prompts.h"
@@ -20,6 +22,7 @@
 #include "store/paradox/Paradox.h"
 #include "store/sqlite/SqliteUtil.h"
 #include "store/sqlite/TableStorage.h"
+#include "store/sqlite/WholePagesVfs.h"
 
 namespace orv::store {
 
@@ -28,13 +31,13 @@ namespace {
 using FileKind = TableStorage::FileKind;
 
 // A damaged native file opened read-only with the plain SQLite API: the engine's own opening
-// refuses what the utility must still read.
+// refuses what the utility must still read. A page the file holds only in part is not read at all.
 class RawDb {
 public:
-    explicit RawDb(const QString& path)
+    explicit RawDb(const QString& path) : m_path(path)
     {
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
+                            sql::wholePagesVfs()) != SQLITE_OK) {
             m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("cannot open the file");
             sqlite3_close(m_db);
             m_db = nullptr;
@@ -47,6 +50,7 @@ public:
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;
     sqlite3* db() const { return m_db; }
+    const QString& path() const { return m_path; }
     const QString& error() const { return m_error; }
     QString lastError() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
 
@@ -67,6 +71,7 @@ public:
     }
 
 private:
+    QString m_path;
     sqlite3* m_db = nullptr;
     QString m_error;
 };
@@ -149,6 +154,46 @@ void fsyncFile(const QString& path)
     }
 }
 
+// The new table is built beside the table as ".<name>.rebuild-<random>" and locked while it is built.
+QString rebuildPrefix(const QString& path)
+{
+    const QFileInfo fi(path);
+    return QStringLiteral(".") + fi.fileName() + QStringLiteral(".rebuild-");
+}
+
+QString newTablePath(const QString& path)
+{
+    return QFileInfo(path).absolutePath() + QLatin1Char('/') + rebuildPrefix(path) +
+           QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// Holds the lock of a new table file until the rebuild is over; -1 when it cannot be taken.
+int lockNewTable(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Removes what rebuilds of the table that were killed left beside it: files of the rebuild's name
+// that no running rebuild holds locked.
+void removeLeftoverRebuilds(const QString& path)
+{
+    const QDir dir = QFileInfo(path).absoluteDir();
+    const QStringList names = dir.entryList({rebuildPrefix(path) + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString file = dir.filePath(name);
+        const int fd = lockNewTable(file);
+        if (fd < 0)
+            continue;  // being built
+        QFile::remove(file);
+        ::close(fd);
+    }
+}
+
 // The new table being filled: created empty with its structure and key index, rows added with
 // INSERT OR IGNORE (a record whose key an earlier one holds is counted, not inserted).
 class NewTable {
@@ -167,11 +212,14 @@ public:
                              QStringLiteral("INSERT OR IGNORE INTO orv_data(%1) VALUES(%2)")
                                  .arg(quotedColumns(s.fields), marks.join(QLatin1Char(','))),
                              path);
+        m_lock = lockNewTable(path);
     }
     ~NewTable()
     {
         m_insert.finalize();
         sqlite3_close_v2(m_db);
+        if (m_lock >= 0)
+            ::close(m_lock);
     }
     sql::Stmt& insert() { return m_insert; }
     // Steps the bound insert; false when the key was taken.
@@ -195,14 +243,8 @@ private:
     int m_fieldCount;
     sqlite3* m_db = nullptr;
     sql::Stmt m_insert;
+    int m_lock = -1;
 };
-
-QString newTablePath(const QString& path)
-{
-    const QFileInfo fi(path);
-    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
-           QStringLiteral(".rebuild-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-}
 
 [[noreturn]] void fail(const QString& what, int err)
 {
@@ -232,26 +274,27 @@ void swapIn(const QString& newFile, const QString& path, const QString& backup)
 }
 
 // The records of a native file read in rowid order; a damaged stretch is skipped by seeking past it.
+// Rowids only grow (SQLite hands them out from 1 upwards): a row whose rowid is not above the last
+// one read comes from damaged pages, and the walk seeks past it, so no record is read twice and the
+// walk ends after at most as many rows as the file has room for.
 class NativeSalvage {
 public:
-    NativeSalvage(const RawDb& raw, const TableStructure& s)
+    NativeSalvage(const RawDb& raw, const TableStructure& s, qint64 fileSize)
         : m_raw(raw), m_select(QStringLiteral("SELECT rowid,%1 FROM orv_data WHERE rowid>? ORDER BY rowid")
                                                  .arg(quotedColumns(s.fields))
                                                  .toUtf8()),
-          m_keyed(!s.keyFields.isEmpty())
+          m_structure(s), m_rowBound(fileSize / kSmallestCell + 1)
     {
     }
 
-    // Hands every readable row to `take` (the statement positioned on it, values from column 1).
+    // Hands every row read whole to `take` (the statement positioned on it, values from column 1).
     void run(const std::function<void(sqlite3_stmt*)>& take, const std::function<void(int)>& percent,
              RebuildResult& result)
     {
         sqlite3_int64 maxRowid = 0;
         const bool maxKnown = m_raw.scalar("SELECT max(rowid) FROM orv_data", maxRowid);
-        sqlite3_int64 minRowid = 0;
-        if (!m_raw.scalar("SELECT min(rowid) FROM orv_data", minRowid))
-            minRowid = 1;
-        sqlite3_int64 after = std::numeric_limits<sqlite3_int64>::min();
+        sqlite3_int64 after = 0;  // the last rowid read
+        qint64 taken = 0, rejected = 0;
         for (;;) {
             sqlite3_stmt* st = nullptr;
             if (sqlite3_prepare_v2(m_raw.db(), m_select.constData(), -1, &st, nullptr) != SQLITE_OK) {
@@ -262,40 +305,96 @@ public:
             }
             sqlite3_bind_int64(st, 1, after);
             int rc;
+            QString error;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                after = sqlite3_column_int64(st, 0);
-                take(st);
-                if (maxKnown && maxRowid > minRowid && (after & 0x3ff) == 0)
-                    percent(int(100 * double(after - minRowid) / double(maxRowid - minRowid)));
+                const sqlite3_int64 rowid = sqlite3_column_int64(st, 0);
+                if (rowid <= after) {
+                    error = QStringLiteral("rowid %1 out of order").arg(rowid);
+                    break;
+                }
+                after = rowid;
+                if (++m_rowsRead > m_rowBound)
+                    break;
+                if (readWhole(st)) {
+                    take(st);
+                    ++taken;
+                } else {
+                    ++rejected;
+                }
+                if (maxKnown && maxRowid > 0 && (m_rowsRead & 0x3ff) == 0)
+                    percent(int(100 * double(after) / double(maxRowid)));
             }
-            const QString error = m_raw.lastError();
+            if (error.isEmpty() && rc != SQLITE_ROW)
+                error = m_raw.lastError();
             sqlite3_finalize(st);
+            if (m_rowsRead > m_rowBound) {
+                result.notes << QStringLiteral("reading stopped after rowid %1: the file cannot hold more records")
+                                    .arg(after);
+                result.lostCounted = false;
+                break;
+            }
             if (rc == SQLITE_DONE)
                 break;
             // A damaged stretch: the next row that can be reached lies past it.
-            const sqlite3_int64 gapStart = after == std::numeric_limits<sqlite3_int64>::min() ? minRowid : after + 1;
+            const sqlite3_int64 gapStart = after + 1;
             sqlite3_int64 resume = 0;
             const bool more = nextReadable(gapStart, resume);
-            const sqlite3_int64 lastKnown = maxKnown ? maxRowid : largestIndexedRowid();
-            const sqlite3_int64 gapEnd = more ? resume : std::max(gapStart, lastKnown + 1);
+            // Without a way past it, the damage reached the end: the records up to the largest rowid
+            // the table's surviving pages name are lost, at least one (the pages that failed held one).
+            const sqlite3_int64 lastKnown =
+                maxKnown ? maxRowid : std::max(largestIndexedRowid(), largestDividerRowid(m_raw.path()));
+            const sqlite3_int64 gapEnd = more ? resume : std::max(gapStart + 1, lastKnown + 1);
             countLost(gapStart, gapEnd, result);
-            result.notes << QStringLiteral("records after rowid %1 could not be read (%2)")
-                                .arg(gapStart - 1)
-                                .arg(error);
+            result.notes << QStringLiteral("records after rowid %1 could not be read (%2)").arg(after).arg(error);
             if (!more)
                 break;
             after = resume - 1;
         }
+        if (rejected > 0) {
+            result.notes << QStringLiteral("records not read whole (an empty key or values of the wrong kind) left out: %1")
+                                .arg(rejected);
+            result.lost += rejected;
+        }
         // A key index that can be read whole counts every record the table held: the records not read
         // are exactly the difference, also where a damaged page lost rows without an error.
         sqlite3_int64 indexed = 0;
-        if (m_keyed && m_raw.scalar("SELECT count(*) FROM orv_data INDEXED BY orv_key", indexed)) {
-            result.lost = std::max<qint64>(0, indexed - result.kept - result.duplicates);
+        if (!m_structure.keyFields.isEmpty() && m_rowsRead <= m_rowBound &&
+            m_raw.scalar("SELECT count(*) FROM orv_data INDEXED BY orv_key", indexed)) {
+            result.lost = std::max<qint64>(0, indexed - taken);
             result.lostCounted = true;
         }
     }
 
 private:
+    // The fewest bytes a row takes in a page: its cell pointer, the payload's size, the rowid and the
+    // record header's size.
+    static constexpr qint64 kSmallestCell = 4;
+
+    // Every value of the kind its field stores, and in a keyed table every key field filled.
+    bool readWhole(sqlite3_stmt* st) const
+    {
+        for (int i = 0; i < m_structure.fields.size(); ++i) {
+            const int type = sqlite3_column_type(st, i + 1);
+            if (type == SQLITE_NULL ? m_structure.keyFields.contains(i)
+                                    : type != storageClass(m_structure.fields[i].type))
+                return false;
+        }
+        for (int k : m_structure.keyFields)
+            if (sqlite3_column_type(st, k + 1) == SQLITE_TEXT && sqlite3_column_bytes(st, k + 1) == 0)
+                return false;
+        return true;
+    }
+
+    // The storage class of the column a field is stored in.
+    static int storageClass(FieldType t)
+    {
+        const QString column = columnType(t);
+        return column == QLatin1String("TEXT")      ? SQLITE_TEXT
+               : column == QLatin1String("INTEGER") ? SQLITE_INTEGER
+               : column == QLatin1String("BLOB")    ? SQLITE_BLOB
+                                                    : SQLITE_FLOAT;
+    }
+
     // True when a row at or after `from` can be reached: `resume` is then the smallest rowid from
     // which reading works again.
     bool nextReadable(sqlite3_int64 from, sqlite3_int64& resume) const
@@ -337,15 +436,75 @@ private:
     {
         sqlite3_int64 largest = 0;
         sqlite3_stmt* st = nullptr;
-        if (m_keyed && sqlite3_prepare_v2(m_raw.db(), "SELECT rowid FROM orv_data INDEXED BY orv_key", -1, &st,
-                                          nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW)
+        if (!m_structure.keyFields.isEmpty() &&
+            sqlite3_prepare_v2(m_raw.db(), "SELECT rowid FROM orv_data INDEXED BY orv_key", -1, &st, nullptr) ==
+                SQLITE_OK)
+            for (qint64 n = 0; n <= m_rowBound && sqlite3_step(st) == SQLITE_ROW; ++n)
                 largest = std::max(largest, sqlite3_column_int64(st, 0));
         sqlite3_finalize(st);
         return largest;
     }
 
-    // 1: a whole row at or after `rowid` is readable; 0: there is none; -1: the read fails.
+    // The largest rowid the interior pages of the table's tree name, read from the file's whole pages
+    // (0 when there are none): the rowid that divides two children is the largest of the left one.
+    sqlite3_int64 largestDividerRowid(const QString& path) const
+    {
+        sqlite3_int64 root = 0;
+        QFile f(path);
+        if (!m_raw.scalar("SELECT rootpage FROM sqlite_schema WHERE name='orv_data'", root) || root < 1 ||
+            !f.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray head = f.read(100);
+        if (head.size() < 100)
+            return 0;
+        const auto* h = reinterpret_cast<const uchar*>(head.constData());
+        const qint64 pageSize = sql::pageSizeOf(unsigned(h[16] << 8 | h[17]));
+        if (pageSize == 0)
+            return 0;
+        const qint64 pages = f.size() / pageSize;
+        sqlite3_int64 largest = 0;
+        QSet<qint64> seen;
+        QList<qint64> todo{root};
+        while (!todo.isEmpty()) {
+            const qint64 n = todo.takeLast();
+            if (n < 1 || n > pages || seen.contains(n))
+                continue;
+            seen.insert(n);
+            f.seek((n - 1) * pageSize);
+            const QByteArray bytes = f.read(pageSize);
+            const auto* page = reinterpret_cast<const uchar*>(bytes.constData());
+            const qint64 at = n == 1 ? 100 : 0;  // page 1 starts with the file's header
+            if (bytes.size() != pageSize || page[at] != 0x05)  // 0x05: an interior page of a table
+                continue;
+            const int cells = page[at + 3] << 8 | page[at + 4];
+            todo << qint64(qFromBigEndian<quint32>(page + at + 8));
+            for (int c = 0; c < cells && at + 12 + 2 * c + 2 <= pageSize; ++c) {
+                const qint64 cell = page[at + 12 + 2 * c] << 8 | page[at + 13 + 2 * c];
+                if (cell + 4 >= pageSize)
+                    continue;
+                todo << qint64(qFromBigEndian<quint32>(page + cell));
+                largest = std::max(largest, varint(page + cell + 4, page + pageSize));
+            }
+        }
+        return largest;
+    }
+
+    // SQLite's variable-length integer at `p` (up to 9 bytes, not past `end`).
+    static sqlite3_int64 varint(const uchar* p, const uchar* end)
+    {
+        quint64 v = 0;
+        for (int i = 0; i < 9 && p + i < end; ++i) {
+            if (i == 8)
+                return sqlite3_int64(v << 8 | p[i]);
+            v = v << 7 | (p[i] & 0x7f);
+            if (p[i] < 0x80)
+                break;
+        }
+        return sqlite3_int64(v);
+    }
+
+    // 1: the first row after `rowid` - 1 is readable and its rowid is `rowid` or above; 0: there is
+    // none; -1: the read fails, or damaged pages hand out a smaller rowid.
     int probeAt(sqlite3_int64 rowid) const
     {
         sqlite3_stmt* st = nullptr;
@@ -353,8 +512,9 @@ private:
             return -1;
         sqlite3_bind_int64(st, 1, rowid - 1);
         const int rc = sqlite3_step(st);
+        const bool inOrder = rc == SQLITE_ROW && sqlite3_column_int64(st, 0) >= rowid;
         sqlite3_finalize(st);
-        return rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
+        return inOrder ? 1 : rc == SQLITE_DONE ? 0 : -1;
     }
 
     // The records of rowids [from, to) that were lost, from the rowids (handed out one after the
@@ -367,7 +527,9 @@ private:
 
     const RawDb& m_raw;
     QByteArray m_select;
-    bool m_keyed;
+    const TableStructure& m_structure;
+    qint64 m_rowBound;     // no file has room for more rows
+    qint64 m_rowsRead = 0;
 };
 
 QStringList verifyNative(const QString& path, const std::function<void(UtilityPhase, int)>& report)
@@ -640,6 +802,7 @@ RebuildResult TBDEUtil::rebuildTable(const QString& path, const TableStructure& 
     report(UtilityPhase::Header, 100);
     report(UtilityPhase::Indexes, 100);
 
+    removeLeftoverRebuilds(path);
     const QString fresh = newTablePath(path);
     try {
         NewTable out(fresh, structure);
@@ -654,7 +817,7 @@ RebuildResult TBDEUtil::rebuildTable(const QString& path, const TableStructure& 
             RawDb raw(path);
             if (!raw.db())
                 throw EngineError(QStringLiteral("cannot read %1: %2").arg(path, raw.error()));
-            NativeSalvage salvage(raw, structure);
+            NativeSalvage salvage(raw, structure, QFileInfo(path).size());
             sqlite3_stmt* insert = out.insert().get();
             salvage.run(
                 [&](sqlite3_stmt* row) {
@@ -667,23 +830,34 @@ RebuildResult TBDEUtil::rebuildTable(const QString& path, const TableStructure& 
             ParadoxReader reader(path);
             reader.setMissingMemoValuesEmpty(true);  // the other fields of every record are kept
             const qint64 counted = reader.recordCount();
+            qint64 emptyKeys = 0;
             Record rec;
             QVariant value;
             try {
                 while (reader.next(rec)) {
+                    bool keyFilled = true;
                     for (int i = 0; i < structure.fields.size(); ++i) {
                         const QVariant v = i < rec.size() ? std::as_const(rec)[i] : QVariant();
-                        out.insert().bind(i + 1, tryToFieldValue(structure.fields[i], v, value) ? value : QVariant());
+                        const bool filled = tryToFieldValue(structure.fields[i], v, value) && !value.isNull();
+                        keyFilled = keyFilled && (filled || !structure.keyFields.contains(i));
+                        out.insert().bind(i + 1, filled ? value : QVariant());
                     }
-                    added(out.add());
+                    if (keyFilled)
+                        added(out.add());
+                    else
+                        ++emptyKeys;
                     if (counted > 0 && (result.kept & 0x3ff) == 0)
                         report(UtilityPhase::Data, int(100 * result.kept / counted));
                 }
             } catch (const DamagedTableError& e) {
-                const qint64 read = result.kept + result.duplicates;
+                const qint64 read = result.kept + result.duplicates + emptyKeys;
                 result.notes << QStringLiteral("records after record %1 could not be read (%2)").arg(read).arg(e.message());
                 result.lost = std::max<qint64>(0, counted - read);
                 result.lostCounted = counted > read;
+            }
+            if (emptyKeys > 0) {
+                result.notes << QStringLiteral("records with an empty key left out: %1").arg(emptyKeys);
+                result.lost += emptyKeys;
             }
             if (reader.memoFileMissing() && !reader.fieldsLeftEmpty().isEmpty()) {
                 QStringList names;

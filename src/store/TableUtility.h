@@ -2,10 +2,13 @@
 //
 // Verify reads the file as it is and lists what is wrong with it: the header and structure, the key
 // index, and every page or block of the data (SQLite's integrity check; a Paradox table's block chain).
-// Rebuild copies every record that can still be read into a fresh native table file and puts it in
-// the table's place with one rename; the original file stays beside it as the backup
+// Rebuild copies every record that can still be read whole into a fresh native table file and puts it
+// in the table's place with one rename; the original file stays beside it as the backup
 // ("<name>.Backup.Db", numbered when one exists), so nothing is ever lost. Records that cannot be read
-// are counted, never dropped silently.
+// whole, and in a keyed table records whose key is empty, are left out and counted, never dropped
+// silently. Each record is read at most once, so a rebuild ends in a time bounded by the file's size.
+// The new file is built beside the table (".<name>.rebuild-<random>") and removed on every way out;
+// one that a killed rebuild left is removed by the next rebuild of the table.
 //
 // Progress goes to the registered callback per phase: header, indexes, data, rebuild.
 #pragma once

@@ -82,7 +82,8 @@ void computeLoggingHistoryPlot(DM_System& dm, bool loadSettings, PlotModel& out,
         }
         UnitInfo unit;
         const bool known = findUnitExact(dm, unitName, unit);
-        band.title = axisTitle(s.name, known ? unit.displayed : QString());
+        band.unit = known ? unit.displayed : QString();
+        band.title = axisTitle(s.name, band.unit);
         band.factor = known ? unit.factorPos : 1.0;
         out.bands.append(band);
     }

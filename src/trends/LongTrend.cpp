@@ -85,7 +85,8 @@ void computeLongTrendPlot(DM_System& dm, bool loadSettings, PlotModel& out, cons
             UnitInfo unit;
             // A unit that Tab_Units lacks: empty unit text, and the values are drawn unscaled.
             const bool known = findUnitExact(dm, catalogue.asString(kUnitName), unit);
-            band.title = axisTitle(s.name, known ? unit.displayed : QString());
+            band.unit = known ? unit.displayed : QString();
+            band.title = axisTitle(s.name, band.unit);
             band.factor = known ? unit.factorPos : 1.0;
         }
         fields << field;
@@ -116,9 +117,12 @@ void computeLongTrendPlot(DM_System& dm, bool loadSettings, PlotModel& out, cons
                 continue;
             PlotBand& band = out.bands[i];
             const double v = clampToAxis(data.value(index[size_t(i)]).toDouble() * band.factor, band.minimum, band.maximum);
-            if (v == 0)
-                continue;
             band.data.x.append(t);
+            if (v == 0) {
+                // Not drawn: the line breaks here instead of bridging the day.
+                band.data.y.append(kGap);
+                continue;
+            }
             band.data.y.append(v);
             if (smoothing)
                 means[size_t(i)].add(t, v, band.mean);

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "store/DateTime.h"
@@ -18,10 +19,14 @@ namespace orv::trends {
 
 enum class PlotKind { LongTrend, LoggingHistory };
 
+// A point's value where a record's value is not drawn: the line breaks there (QCustomPlot draws
+// no line to or from a NaN value).
+inline const double kGap = std::numeric_limits<double>::quiet_NaN();
+
 // One line of a band.
 struct PlotSeries {
     QVector<double> x;  // date-times (day counts)
-    QVector<double> y;  // display values
+    QVector<double> y;  // display values; kGap (NaN) where the record's value is not drawn
     uint32_t colour = 0;  // $00BBGGRR
     int penWidth = 1;
     Qt::PenStyle penStyle = Qt::SolidLine;
@@ -32,6 +37,7 @@ struct PlotSeries {
 struct PlotBand {
     QString name;            // the slot's variable
     QString title;           // value axis title
+    QString unit;            // the displayed unit; empty for a unit that Tab_Units lacks
     double start = 0;        // percent of the plot height, counted from the top
     double end = 0;
     double minimum = 0;      // value axis range, display units
@@ -74,7 +80,6 @@ struct PlotModel {
     uint32_t titleColour = 0x804000;
     QPalette::ColorRole backRole = QPalette::Window;        // chart back colour
     QPalette::ColorRole separatorRole = QPalette::Button;   // separators: the button face colour
-    double rightMarginPercent = 12;
     bool titleShown = true;
     // Fixed colours in place of the palette roles, and the grid's look (the snapshot copy of a plot
     // is drawn white, with black-edged white separators and dashed grey grids).

@@ -68,13 +68,25 @@ void readSlotColours(const store::Table& settings, std::array<uint32_t, store::M
     }
 }
 
-void checkScale(const QString& name, double minimum, double maximum)
+QString scaleProblem(const QString& name, double minimum, double maximum)
 {
     if (minimum > maximum)
-        throw OrvError(QStringLiteral("The scale of \"%1\" cannot be drawn: its minimum %2 lies above its maximum %3.")
-                           .arg(name)
-                           .arg(minimum)
-                           .arg(maximum));
+        return QStringLiteral("The scale of \"%1\" cannot be drawn: its minimum %2 lies above its maximum %3.")
+            .arg(name)
+            .arg(minimum)
+            .arg(maximum);
+    if (minimum == maximum)
+        return QStringLiteral("The scale of \"%1\" cannot be drawn: its minimum %2 equals its maximum.")
+            .arg(name)
+            .arg(minimum);
+    return QString();
+}
+
+void checkScale(const QString& name, double minimum, double maximum)
+{
+    const QString problem = scaleProblem(name, minimum, maximum);
+    if (!problem.isEmpty())
+        throw OrvError(problem);
 }
 
 }  // namespace orv::trends

@@ -44,7 +44,10 @@ QList<SettingsSlot> occupiedSlots(const store::Table& settings);
 // leaves the slot's colour as it was. Throws ConversionError for a text that names no colour.
 void readSlotColours(const store::Table& settings, std::array<uint32_t, store::MaxPlotVariables>& colours);
 
-// Fails the plot for a scale whose minimum lies above its maximum.
+// Why the scale of a band cannot be drawn, empty when it can: a minimum above its maximum, or equal
+// to it (a band without a span would draw its values as a flat line in its middle).
+QString scaleProblem(const QString& name, double minimum, double maximum);
+// Fails the plot for a scale that cannot be drawn.
 void checkScale(const QString& name, double minimum, double maximum);
 
 }  // namespace orv::trends

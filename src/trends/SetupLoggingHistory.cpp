@@ -109,6 +109,25 @@ void leaveLoggingHistorySlider(DM_System& dm, int slot, const QString& name, boo
     settings.Post();
 }
 
+QString loggingHistoryScaleProblem(DM_System& dm, const QStringList& selected)
+{
+    Table& settings = openedTable(dm, dm.Tab_LoggingHistoryConfig());
+    Table& catalogue = openedTable(dm, dm.Tab_VarConfig());
+    settings.First();
+    for (int n = 0; n < selected.size() && n < store::MaxPlotVariables; ++n) {
+        double minimum = 0, maximum = 0;
+        if (catalogue.FindKey({selected[n]})) {
+            const QString unit = catalogue.asString(kInstUnit);
+            minimum = ToDisplayUnit(dm, unit, settings.asFloat(store::slotMinField(n)));
+            maximum = ToDisplayUnit(dm, unit, settings.asFloat(store::slotMaxField(n)));
+        }
+        const QString problem = scaleProblem(selected[n], minimum, maximum);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return QString();
+}
+
 PlotAcceptance acceptLoggingHistoryPlot(DM_System& dm, const QStringList& selected, const LoggingHistoryPlotChoice& choice,
                                         SavedPeriod& saved)
 {

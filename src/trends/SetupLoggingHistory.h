@@ -46,6 +46,11 @@ std::optional<ScalePanel> loggingHistoryScalePanel(store::DM_System& dm, int slo
 // is written for a variable that Tab_VarConfig lacks or with no slot (-1).
 void leaveLoggingHistorySlider(store::DM_System& dm, int slot, const QString& name, bool minSlider, int shownValue);
 
+// The Plot button's scale check, on the scales as the plot sets them (in display units; 0 to 0 for
+// a variable that Tab_VarConfig lacks, whose points would all lie at 0): the message for the first
+// selected variable whose scale cannot be drawn, empty when every one can.
+QString loggingHistoryScaleProblem(store::DM_System& dm, const QStringList& selected);
+
 struct LoggingHistoryPlotChoice {
     TimeOption option = TimeOption::Recent;
     int days = 0;

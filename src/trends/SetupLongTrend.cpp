@@ -75,6 +75,19 @@ void leaveLongTrendSlider(DM_System& dm, int slot, bool minSlider, int shownValu
     settings.Post();
 }
 
+QString longTrendScaleProblem(DM_System& dm, const QStringList& selected)
+{
+    Table& settings = openedTable(dm, dm.Tab_LongTrendPlotConfig());
+    settings.First();
+    for (int n = 0; n < selected.size() && n < store::MaxPlotVariables; ++n) {
+        const QString problem = scaleProblem(selected[n], settings.asFloat(store::slotMinField(n)),
+                                             settings.asFloat(store::slotMaxField(n)));
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return QString();
+}
+
 bool acceptLongTrendPlot(DM_System& dm, const QStringList& selected, const LongTrendPlotChoice& choice)
 {
     if (selected.isEmpty())

@@ -42,6 +42,10 @@ std::optional<ScalePanel> longTrendScalePanel(store::DM_System& dm, int slot, co
 // Leaving a slider: the slot's limit := the value shown; with no slot (-1) the row is posted unchanged.
 void leaveLongTrendSlider(store::DM_System& dm, int slot, bool minSlider, int shownValue);
 
+// The Plot button's scale check: why the stored scale of the first selected variable that cannot
+// be drawn cannot be (see scaleProblem), empty when every one can.
+QString longTrendScaleProblem(store::DM_System& dm, const QStringList& selected);
+
 struct LongTrendPlotChoice {
     TimeOption option = TimeOption::Recent;
     int months = 0;

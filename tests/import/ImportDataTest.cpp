@@ -169,7 +169,7 @@ TEST_F(ImportDataTest, CorruptPackageBetweenTwoGoodOnes)
     EXPECT_EQ(monitor.statuses, kAutoSuccess + kAutoFailure + kAutoSuccess);
     ASSERT_EQ(prompts.texts(PromptKind::Message).size(), 1);
     EXPECT_EQ(prompts.texts(PromptKind::Message)[0],
-              zipResultText(ZipResult::ArchiveDamaged, ps[1].path));
+              zipResultText(ZipResult::ArchiveDamaged, ps[1].path) + ' ' + kDamagedPackageAdvice);
     EXPECT_EQ(shortTrendRecords(), ps[0].shortTrendRecords + ps[2].shortTrendRecords);
     EXPECT_EQ(logTexts(), QStringList{"New data from 2 zip file(s) automatically imported"});
     EXPECT_EQ(vesselField(fld::SourceFileName).toString(), QFileInfo(ps[2].path).fileName());
@@ -321,6 +321,8 @@ TEST_F(ImportDataTest, UnzipFailuresLeaveNoHalfWrittenFile)
                                                                   : p.path;
         EXPECT_TRUE(prompts.texts(PromptKind::Message)[0].startsWith(zipResultText(c.result, subject)))
             << prompts.texts(PromptKind::Message)[0].toStdString();
+        // A damaged package needs a new copy from the vessel; a full disk does not.
+        EXPECT_EQ(prompts.texts(PromptKind::Message)[0].endsWith(' ' + kDamagedPackageAdvice), c.result != ZipResult::DiskFull);
         EXPECT_EQ(r.failureText, prompts.texts(PromptKind::Message)[0]);
         // The damaged entry (the package's last, a report) is not there, nor any partial file.
         EXPECT_FALSE(QFileInfo::exists(vesselDir + p.reports.last()));

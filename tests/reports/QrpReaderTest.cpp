@@ -183,7 +183,14 @@ TEST(QrpReader, DamagedFilesGiveTypedErrors)
         } catch (const DamagedReportError& e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("damaged report: Daily.qrp: "))) << e.what();
             EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.what();
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral(". Ask the vessel to send the report again."))) << e.what();
         }
+    }
+    try {
+        openBytes(QByteArray(4096, 'x'), QStringLiteral("Daily.qrp"));
+    } catch (const DamagedReportError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("damaged report: Daily.qrp: no first page record after the header (is it a "
+                                              "saved report?). Ask the vessel to send the report again."));
     }
     EXPECT_THROW(QrpDocument::open(QStringLiteral("/nonexistent/Daily.qrp")), ReportFileError);
 }

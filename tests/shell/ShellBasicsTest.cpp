@@ -46,6 +46,13 @@ TEST(SingleInstance, SecondGuardIsRefusedUntilTheFirstIsReleased)
     EXPECT_TRUE(first.lockPath().endsWith("/Orvalis - Office Version.lock"));
     ASSERT_TRUE(first.tryAcquire());
     EXPECT_FALSE(second.tryAcquire());
+    // The refused start names the process that runs.
+    const qint64 pid = QCoreApplication::applicationPid();
+    EXPECT_EQ(second.holderProcessId(), pid);
+    EXPECT_EQ(second.alreadyRunningMessage(),
+              QString("Orvalis - Office Version is already running (process %1): this start ends and the running "
+                      "program comes to the front.")
+                  .arg(pid));
     first.release();
     EXPECT_TRUE(second.tryAcquire());
 }

@@ -6,10 +6,15 @@
 #include <QFileInfo>
 #include <functional>
 #include <map>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include "DemoInstallation.h"
+#include "FileSizeLimit.h"
 #include "ParadoxTestSupport.h"
 #include "TableEngineFixture.h"
 #include "store/EngineError.h"
+#include "store/Schemas.h"
 #include "store/TableUtility.h"
 #include "store/sqlite/SqliteUtil.h"
 
@@ -56,8 +61,10 @@ protected:
     {
         auto t = open(name);
         std::map<int, QString> out;
-        for (t->First(); !t->eof(); t->Next())
+        for (t->First(); !t->eof(); t->Next()) {
+            EXPECT_FALSE(t->isNull(QStringLiteral("Id"))) << "a record with an empty key";
             out[t->asInteger(QStringLiteral("Id"))] = t->asString(QStringLiteral("Value")) + QLatin1Char('|') + t->asString(QStringLiteral("Text"));
+        }
         return out;
     }
 };
@@ -82,7 +89,16 @@ const SqliteDamage kSqliteDamages[] = {
          const int page = int(b.size() / kPage) / 2;
          b.replace(page * kPage, kPage, QByteArray(kPage, '\0'));
      }, true},
+    // SQLite reads the missing part of the last page as zeros, which look like empty records.
+    {"cut inside a page", [](QByteArray& b) { b.truncate(b.size() * 45 / 100 / kPage * kPage + kPage / 3); }, false},
 };
+
+// The rebuild's temporary files beside a table.
+QStringList rebuildFiles(const QString& table)
+{
+    const QFileInfo fi(table);
+    return fi.dir().entryList({QLatin1Char('.') + fi.fileName() + QStringLiteral(".rebuild-*")}, QDir::Files | QDir::Hidden);
+}
 
 }  // namespace
 
@@ -106,10 +122,16 @@ TEST_F(TableUtilityTest, DamagedNativeTablesAreVerifiedRebuiltAndOpenAfterwards)
         ASSERT_TRUE(util.readStructure(path, structure));
         EXPECT_EQ(structure.fields.size(), 3);
         EXPECT_EQ(structure.keyFields, QList<int>{0});
-        const RebuildResult r = util.rebuildTable(path, structure);
+        RebuildResult r;
+        {
+            const FileSizeLimit bound(2 * bytes.size() + 65536);  // the rebuild writes no more than the file held
+            r = util.rebuildTable(path, structure);
+        }
         EXPECT_GT(r.kept, 0);
         EXPECT_LT(r.kept, kRecords);
+        EXPECT_GT(r.lost, 0);
         EXPECT_EQ(r.lostCounted, c.counted);
+        EXPECT_EQ(rebuildFiles(path), QStringList());
         if (c.counted)
             EXPECT_EQ(r.kept + r.lost + r.duplicates, kRecords) << r.notes.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(r.notes.isEmpty());
@@ -254,4 +276,158 @@ TEST_F(TableUtilityTest, ParadoxTableWithoutItsMemoFileKeepsEveryRecordWithTheMe
     EXPECT_EQ(t->asInteger(QStringLiteral("Id")), 8);
     EXPECT_EQ(t->asFloat(QStringLiteral("Value")), 7 * 0.25);
     EXPECT_TRUE(t->isNull(QStringLiteral("Note")));
+}
+
+namespace {
+
+// Rebuilds a table under a ceiling on the bytes written, then checks what every rebuild of a damaged
+// table must give: no temporary file left, records lost counted, and no kept record with an empty key.
+RebuildResult rebuildDamaged(const QString& path)
+{
+    TBDEUtil util;
+    TableStructure s;
+    EXPECT_TRUE(util.readStructure(path, s)) << path.toStdString();
+    RebuildResult r;
+    {
+        const FileSizeLimit bound(2 * QFileInfo(path).size() + 65536);
+        r = util.rebuildTable(path, s);
+    }
+    EXPECT_EQ(rebuildFiles(path), QStringList());
+    EXPECT_GT(r.lost, 0) << path.toStdString();
+    EXPECT_TRUE(TBDEUtil().verifyTable(path).isEmpty());
+    Table t(nullptr, QString(), path);
+    t.setReadOnly(true);
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), r.kept);
+    const QString key = s.fields.value(s.keyFields.value(0)).name;
+    qint64 empty = 0;
+    for (t.First(); !t.eof(); t.Next())
+        empty += t.isNull(key) || t.asFloat(key) == 0 ? 1 : 0;
+    EXPECT_EQ(empty, 0) << path.toStdString() << ": records with an empty key";
+    return r;
+}
+
+}  // namespace
+
+// A demo vessel's long trend table (420 records) cut at 45 % of its size, inside a page: SQLite
+// hands out cells of the cut page as empty records and loops over them.
+TEST_F(TableUtilityTest, NativeTableCutInsideAPageKeepsOnlyTheWholeRecordsBeforeTheCut)
+{
+    ORV_REQUIRE_SAMPLES(samples);
+    const QString path = vesselFile(QStringLiteral("ORVOfficeTab_LongTrend.DB"));
+    writeBytes(path, readBytes(samples + QStringLiteral("/native/longtrend-cut-inside-a-page.DB")));
+    ASSERT_GT(QFileInfo(path).size(), 0);
+    const RebuildResult r = rebuildDamaged(path);
+    // The whole pages before the cut hold records 1 to 186; the file's surviving pages name records
+    // up to 413 (the rest is in a page past the cut).
+    EXPECT_EQ(r.kept, 186);
+    EXPECT_EQ(r.lost, 413 - 186);
+    EXPECT_FALSE(r.lostCounted);
+    EXPECT_EQ(rebuildSummary(r), QStringLiteral("186 records kept, at least 227 could not be read. "
+                                                "The original table is kept as ORVOfficeTab_LongTrend.Backup.Db."));
+}
+
+// Every trend table of the demo vessels, as the vessels send them (Paradox) and as the program keeps
+// them once it has written to them (native), cut at 45 % of its size and rebuilt.
+TEST_F(TableUtilityTest, DemoTrendTablesCutAtFortyFivePercentRebuildWithoutEmptyRecords)
+{
+    QTemporaryDir demo;
+    orv::sim::DemoOptions options;
+    options.end = orv::EncodeDate(2026, 6, 30);
+    options.packageDays = 0;
+    options.reportDays = 0;
+    orv::sim::CreateDemoInstallation(demo.path(), options);
+    QStringList tables;
+    for (const QString& vessel : options.vessels)
+        for (const char* component : {"Tab_LongTrendData", "Tab_LoggingHistory"})
+            tables << demo.path() + QStringLiteral("/Database/Vessels/") + vessel + QLatin1Char('/') +
+                          tableSchemaOf(QLatin1String(component)).fileName;
+    ASSERT_EQ(tables.size(), 6);
+    for (const bool native : {false, true}) {
+        for (const QString& original : tables) {
+            SCOPED_TRACE((native ? "native " : "Paradox ") + original.toStdString());
+            const QString path = vesselFile(QFileInfo(original).fileName());
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(original, path));
+            if (native) {
+                Table t(nullptr, QString(), path);
+                t.Open();  // opened for writing: the engine makes it a native table
+            }
+            QByteArray bytes = readBytes(path);
+            bytes.truncate(bytes.size() * 45 / 100);
+            ASSERT_NE(bytes.size() % 2048, 0) << "the cut falls inside a page or block";
+            writeBytes(path, bytes);
+            const RebuildResult r = rebuildDamaged(path);
+            EXPECT_GT(r.kept, 0);
+            QFile::remove(r.backupPath);
+        }
+    }
+}
+
+TEST_F(TableUtilityTest, ARebuildRemovesWhatAKilledRebuildLeftButNotAFileARunningOneBuilds)
+{
+    const QString path = makeNative(QStringLiteral("t.DB"));
+    const QString killed = vesselFile(QStringLiteral(".t.DB.rebuild-0badc0de"));
+    const QString running = vesselFile(QStringLiteral(".t.DB.rebuild-12345678"));
+    const QString other = vesselFile(QStringLiteral(".u.DB.rebuild-0badc0de"));
+    for (const QString& f : {killed, running, other})
+        TempInstallation::writeFile(f, QByteArray(1000, 'x'));
+    const int lock = ::open(QFile::encodeName(running).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+    TBDEUtil util;
+    TableStructure s;
+    ASSERT_TRUE(util.readStructure(path, s));
+    EXPECT_EQ(util.rebuildTable(path, s).kept, kRecords);
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo::exists(running));
+    EXPECT_TRUE(QFileInfo::exists(other)) << "another table's file";
+    ::close(lock);
+    EXPECT_EQ(util.rebuildTable(path, s).kept, kRecords);
+    EXPECT_EQ(rebuildFiles(path), QStringList());
+}
+
+// A keyed table never keeps a record whose key is empty: such a record counts as lost.
+TEST_F(TableUtilityTest, RecordsWithAnEmptyKeyAreLeftOutAndCountedAsLost)
+{
+    const FieldDefs fields = {fd("Id", FieldType::Integer), fd("Value", FieldType::Float)};
+    const QVariantList ids = {QVariant(), 1, 2, 4, 5};  // a blank key sorts first in a Paradox table
+    // Native: written past the engine, which refuses an empty key.
+    const QString native = vesselFile(QStringLiteral("native.DB"));
+    create(QStringLiteral("native.DB"), fields, {QStringLiteral("Id")});
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(native).constData(), &db), SQLITE_OK);
+        sql::Stmt ins(db, QStringLiteral("INSERT INTO orv_data VALUES(?,?)"), native);
+        for (const QVariant& id : ids) {
+            ins.bind(1, id);
+            ins.bind(2, 0.5);
+            ins.step();
+            ins.reset();
+        }
+        ins.finalize();
+        sqlite3_close(db);
+    }
+    const QString paradox = vesselFile(QStringLiteral("paradox.DB"));
+    qsizetype i = 0;
+    writeParadoxTable(paradox, fields, 1, [&](Record& rec) {
+        if (i == ids.size())
+            return false;
+        rec = {ids[i++], 0.5};
+        return true;
+    });
+    for (const QString& path : {native, paradox}) {
+        SCOPED_TRACE(path.toStdString());
+        TBDEUtil util;
+        TableStructure s;
+        ASSERT_TRUE(util.readStructure(path, s));
+        const RebuildResult r = util.rebuildTable(path, s);
+        EXPECT_EQ(r.kept, 4);
+        EXPECT_EQ(r.lost, 1);
+        EXPECT_TRUE(r.lostCounted);
+        EXPECT_EQ(r.notes.size(), 1);
+        EXPECT_TRUE(r.notes.value(0).endsWith(QLatin1String("left out: 1"))) << r.notes.join(u'\n').toStdString();
+        auto t = open(QFileInfo(path).fileName());
+        EXPECT_EQ(walk(*t, QStringLiteral("Id")), (QStringList{"1", "2", "4", "5"}));
+    }
 }

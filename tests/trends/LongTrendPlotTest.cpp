@@ -2,6 +2,9 @@
 // zeros, titles, smoothing, the settings loader and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "TrendFixture.h"
 #include "store/EngineError.h"
 #include "trends/LongTrend.h"
@@ -55,11 +58,14 @@ TEST_F(LongTrendPlotTest, PeriodScalingClampingAndSkippedZeros)
     EXPECT_EQ(speed.title, QStringLiteral("Speed [kn]"));
     EXPECT_DOUBLE_EQ(speed.factor, 1.9438445);
     EXPECT_EQ(speed.data.colour, 0x0000FFu);
-    // 10 March (value 0) is skipped; from 11 March on the scaled values are clamped to 20.
-    ASSERT_EQ(speed.data.size(), 20);
+    // 10 March (value 0) is not drawn: a gap (NaN) breaks the line there, so that it does not
+    // bridge the day; from 11 March on the scaled values are clamped to 20.
+    ASSERT_EQ(speed.data.size(), 21);
     EXPECT_EQ(speed.data.x.first(), EncodeDate(2011, 3, 5));
     EXPECT_DOUBLE_EQ(speed.data.y.first(), 5 * 1.9438445);
-    EXPECT_FALSE(speed.data.x.contains(EncodeDate(2011, 3, 10)));
+    EXPECT_EQ(speed.data.x[5], EncodeDate(2011, 3, 10));
+    EXPECT_TRUE(std::isnan(speed.data.y[5]));
+    EXPECT_EQ(std::count_if(speed.data.y.begin(), speed.data.y.end(), [](double v) { return std::isnan(v); }), 1);
     EXPECT_DOUBLE_EQ(speed.data.y.last(), 20);
 
     const PlotBand& power = m.bands[1];
@@ -133,11 +139,13 @@ TEST_F(LongTrendPlotTest, ScaleRangesAndFailures)
     ASSERT_EQ(m.bands.size(), 1);
     EXPECT_EQ(m.bands[0].data.y, (QVector<double>{-5, -20}));
 
-    // A minimum above the maximum fails the plot; the filter is removed all the same.
-    dm.Session_ORVOfficeVessel().Close();
-    createLongTrend({"PWR", "SPD"}, records, catalogue(), {{"Power", 10, 5, ""}});
-    EXPECT_THROW(computeLongTrendPlot(dm, false, m), OrvError);
-    EXPECT_FALSE(dm.Tab_LongTrendData().filtered());
+    // A minimum above the maximum, or equal to it, fails the plot; the filter is removed all the same.
+    for (const double minimum : {10, 5}) {
+        dm.Session_ORVOfficeVessel().Close();
+        createLongTrend({"PWR", "SPD"}, records, catalogue(), {{"Power", minimum, 5, ""}});
+        EXPECT_THROW(computeLongTrendPlot(dm, false, m), OrvError) << minimum;
+        EXPECT_FALSE(dm.Tab_LongTrendData().filtered());
+    }
 
     // A catalogue FieldName that the data table lacks reaches the caller with what was computed.
     dm.Session_ORVOfficeVessel().Close();

@@ -4,7 +4,8 @@
 // selection is answered with its first vessel, so that the shot shows a vessel's data. Once the
 // selection and its import are over, the long trend setup is opened and Plot pressed with the
 // vessel's stored settings, so that the shot shows its long trend plot (the shot waits for it).
-// ORV_SCREENSHOT_PLOT=lh plots the short trend instead, =none plots nothing.
+// ORV_SCREENSHOT_PLOT=lh plots the short trend instead, =none plots nothing. When another instance
+// of the program runs, it ends at once with exit code 3.
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
@@ -16,6 +17,9 @@
 #include "shell/ui/Startup.h"
 
 namespace {
+
+// The exit code when the program did not start because another instance of it runs.
+constexpr int kAnotherInstanceRuns = 3;
 
 // Closes every modal dialog (so that a start-up dialog's loop returns) and ends the program.
 void closeModalsAndQuit()
@@ -151,5 +155,12 @@ void armScreenshot()
 int main(int argc, char** argv)
 {
     orv::OrvApplication app(argc, argv);
-    return orv::runOfficeProgram(app, armScreenshot);
+    bool started = false;
+    const int code = orv::runOfficeProgram(app, [&started] {
+        started = true;
+        armScreenshot();
+    });
+    // Another instance runs (the program has said which on standard error): no shot can be taken,
+    // and the exit code tells the caller why.
+    return started ? code : kAnotherInstanceRuns;
 }

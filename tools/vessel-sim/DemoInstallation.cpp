@@ -42,6 +42,28 @@ void createProgramTable(store::Session& session, const QString& file, const Fiel
     t.Close();
 }
 
+// The particulars the office has set for the vessel: a bulk carrier, a tanker and a container ship
+// in turn, each with a size that suits the simulated engine.
+TableData particularsTable(int seed)
+{
+    static const char* const profiles[][4] = {
+        {"bulk_carrier", "105000", "57000", "hfo"},
+        {"tanker", "105000", "56000", "hfo"},
+        {"container_ship", "32000", "27000", "lfo"},
+    };
+    const char* const* p = profiles[(seed - 1) % 3];
+    TableData t;
+    t.fileName = fileOf("Tab_Particulars");
+    t.fields = store::particularsFieldDefs();
+    t.keyFieldCount = 1;
+    // In key order.
+    t.records << store::Record{QStringLiteral("deadweight"), QString::fromLatin1(p[1])}
+              << store::Record{QStringLiteral("fuel"), QString::fromLatin1(p[3])}
+              << store::Record{QStringLiteral("gross_tonnage"), QString::fromLatin1(p[2])}
+              << store::Record{QStringLiteral("ship_type"), QString::fromLatin1(p[0])};
+    return t;
+}
+
 // The vessel's tables up to `until`, as the vessels send them; the data of the last days follow as
 // packages in `packageFolder`.
 void writeVessel(const QString& folder, const QString& packageFolder, const QString& name, int seed,
@@ -58,6 +80,7 @@ void writeVessel(const QString& folder, const QString& packageFolder, const QStr
     writeParadox(folder + fileOf("Tab_LongTrendPlotConfig"), longTrendPlotSettings());
     writeParadox(folder + fileOf("Tab_LoggingHistoryConfig"), loggingHistoryPlotSettings());
     writeParadox(folder + fileOf("Tab_VoyageSummary"), voyageSummaryTable(ship, end - o.longTrendDays, until));
+    writeParadox(folder + fileOf("Tab_Particulars"), particularsTable(seed));
 
     // The reports of the last weeks, as earlier packages brought them; the packages bring the rest.
     for (const ScheduledReport& r : reportSchedule(ship, end - o.reportDays, until))

@@ -1,7 +1,7 @@
 // A demo installation: a program database with display units and voyage summary settings,
 // the "Vessels" folder with a few registered vessels whose folders hold long trend, short trend,
-// catalogue, plot settings and voyage summary tables with plausible ship data, and the engine
-// configuration naming it all. The last days of each vessel's data wait as vessel data packages
+// catalogue, plot settings, voyage summary and particulars tables with plausible ship data, and
+// the engine configuration naming it all. The last days of each vessel's data wait as vessel data packages
 // (one a day) in its source folder, dir/Packages/<folder>/, with the automatic import on: the
 // first selection of the vessel imports them.
 #pragma once

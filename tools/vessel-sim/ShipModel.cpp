@@ -168,6 +168,21 @@ ShipState ShipModel::dailyMean(TDateTime day) const
     return mean;
 }
 
+ShipModel::Totals ShipModel::totals(TDateTime from, TDateTime to) const
+{
+    Totals out;
+    const double step = 1.0 / 1440;
+    const qint64 n = qint64(std::ceil((to - from) / step));
+    for (qint64 i = 0; i < n; ++i) {
+        const TDateTime t0 = from + double(i) * step;
+        const double hours = 24 * (std::min(t0 + step, to) - t0);
+        const ShipState s = at(t0 + hours / 48);  // the middle of the step
+        out.fuelTonnes += s.fuelMass * hours;
+        out.distanceNm += s.speedGps * hours;
+    }
+    return out;
+}
+
 QList<Voyage> ShipModel::voyages(TDateTime from, TDateTime to) const
 {
     legAt(to);

@@ -69,6 +69,13 @@ public:
     ShipState at(TDateTime t) const;
     // The daily mean state of the day starting at `day` (00:00), sampled every hour.
     ShipState dailyMean(TDateTime day) const;
+    // Fuel burnt (t) and distance sailed over ground (nm) in [from, to): the model's own totals,
+    // integrated from the state every minute, to check what the trend tables give against.
+    struct Totals {
+        double fuelTonnes = 0;
+        double distanceNm = 0;
+    };
+    Totals totals(TDateTime from, TDateTime to) const;
     // The voyages that arrived between `from` and `to`.
     QList<Voyage> voyages(TDateTime from, TDateTime to) const;
 

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 
+#include "base/ui/Command.h"
+
 namespace orv {
 
 DBGrid::DBGrid(store::Table& table, QList<TableGridModel::Column> columns, QWidget* parent)
@@ -14,13 +16,13 @@ DBGrid::DBGrid(store::Table& table, QList<TableGridModel::Column> columns, QWidg
     setTabKeyNavigation(false);
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    m_model->setCurrentRow(current.row());
-            });
-    connect(m_model, &TableGridModel::currentRowChanged, this, &DBGrid::followCursor);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followCursor(m_model->currentRow()); });
+    connectCommand(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this](const QModelIndex& current) {
+                       if (current.isValid())
+                           m_model->setCurrentRow(current.row());
+                   });
+    connectCommand(m_model, &TableGridModel::currentRowChanged, this, &DBGrid::followCursor);
+    connectCommand(m_model, &QAbstractItemModel::modelReset, this, [this] { followCursor(m_model->currentRow()); });
     followCursor(m_model->currentRow());
 }
 

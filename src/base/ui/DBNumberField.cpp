@@ -1,6 +1,7 @@
 #include "base/ui/DBNumberField.h"
 
 #include "base/NumberStep.h"
+#include "base/ui/Command.h"
 #include "store/Table.h"
 
 namespace orv {
@@ -17,9 +18,9 @@ DBNumberField::DBNumberField(store::Table& table, const QString& field, int mini
     setRange(kLowest, kHighest);
     setAccelerated(true);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    connect(this, &QSpinBox::valueChanged, this, &DBNumberField::changed);
+    connectCommand(this, &QSpinBox::valueChanged, this, &DBNumberField::changed);
     for (auto signal : {&store::Table::afterOpen, &store::Table::afterScroll, &store::Table::afterPost})
-        connect(&m_table, signal, this, &DBNumberField::load);
+        connectCommand(&m_table, signal, this, &DBNumberField::load);
     load();
 }
 

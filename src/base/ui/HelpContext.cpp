@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include "base/ui/Command.h"
+
 namespace orv {
 
 namespace {
@@ -32,7 +34,7 @@ void HelpContext::attachButton(QAbstractButton* button, int number)
     if (button->property(AttachedProperty).toBool())
         return;
     button->setProperty(AttachedProperty, true);
-    QObject::connect(button, &QAbstractButton::clicked, button, [button] { show(of(button)); });
+    connectCommand(button, &QAbstractButton::clicked, button, [button] { show(of(button)); });
 }
 
 int HelpContext::of(const QWidget* widget)

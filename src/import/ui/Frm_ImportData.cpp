@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/ui/Command.h"
 #include "import/PackageImport.h"
 #include "base/Prompts.h"
 #include "base/Finally.h"
@@ -124,11 +125,11 @@ Frm_ImportData::Frm_ImportData(store::DM_System& dm, ImportMonitor& mainWindow, 
     column->addLayout(buttons);
     resize(420, 330);
 
-    connect(Cmd_Browse, &QPushButton::clicked, this, &Frm_ImportData::Cmd_BrowseClick);
-    connect(Cmd_StartImport, &QPushButton::clicked, this, &Frm_ImportData::Cmd_StartImportClick);
+    connectCommand(Cmd_Browse, &QPushButton::clicked, this, &Frm_ImportData::Cmd_BrowseClick);
+    connectCommand(Cmd_StartImport, &QPushButton::clicked, this, &Frm_ImportData::Cmd_StartImportClick);
     connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(&dm.Tab_Vessels(), &store::Table::afterScroll, this, &Frm_ImportData::showSourceDir);
-    connect(&dm.Tab_Vessels(), &store::Table::afterPost, this, &Frm_ImportData::showSourceDir);
+    connectCommand(&dm.Tab_Vessels(), &store::Table::afterScroll, this, &Frm_ImportData::showSourceDir);
+    connectCommand(&dm.Tab_Vessels(), &store::Table::afterPost, this, &Frm_ImportData::showSourceDir);
     FormCreate();
 }
 

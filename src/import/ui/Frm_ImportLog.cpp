@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/ui/Command.h"
 #include "import/ImportLog.h"
 #include "base/Prompts.h"
 #include "base/ui/DBGrid.h"
@@ -44,7 +45,7 @@ Frm_ImportLog::Frm_ImportLog(store::DM_System& dm, QWidget* parent) : QDialog(pa
     resize(600, 360);  // room for the status texts beside the date column
 
     connect(Cmd_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Cmd_Clear, &QPushButton::clicked, this, &Frm_ImportLog::Cmd_ClearClick);
+    connectCommand(Cmd_Clear, &QPushButton::clicked, this, &Frm_ImportLog::Cmd_ClearClick);
 }
 
 Frm_ImportLog::~Frm_ImportLog() { FormClose(); }

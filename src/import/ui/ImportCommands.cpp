@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "base/ui/Command.h"
 #include "import/ui/Frm_ImportData.h"
 #include "import/ui/Frm_ImportLog.h"
 
@@ -9,9 +10,9 @@ namespace orv {
 
 void wireImportCommands(const ImportActions& actions, store::DM_System& dm, ImportMonitor& monitor, QWidget* parent)
 {
-    QObject::connect(actions.importNewVesselData, &QAction::triggered, parent,
-                     [&dm, &monitor, parent] { importNewVesselDataCommand(dm, monitor, parent); });
-    QObject::connect(actions.importLog, &QAction::triggered, parent, [&dm, parent] { importLogCommand(dm, parent); });
+    connectCommand(actions.importNewVesselData, &QAction::triggered, parent,
+                   [&dm, &monitor, parent] { importNewVesselDataCommand(dm, monitor, parent); });
+    connectCommand(actions.importLog, &QAction::triggered, parent, [&dm, parent] { importLogCommand(dm, parent); });
 }
 
 void importNewVesselDataCommand(store::DM_System& dm, ImportMonitor& monitor, QWidget* parent)

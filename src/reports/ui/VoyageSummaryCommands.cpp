@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <memory>
 
-#include "base/ErrorHandler.h"
+#include "base/ui/Command.h"
 #include "reports/ReportWindow.h"
 #include "reports/VoyageSummary.h"
 #include "reports/ui/Frm_VoyageSummary.h"
@@ -60,15 +60,13 @@ Panel_VoyageSummary* wireVoyageSummaryCommands(reports::ReportBrowser& browser, 
     });
     // Both views show one selection: the dialog opens on the panel's, and the panel shows the
     // dialog's once it is closed (so that its next write-back keeps what the dialog saved).
-    QObject::connect(setupVoyageSummary, &QAction::triggered, host, [&dm, &printer, host, panel] {
-        runHandled([&] {
-            panel->storeSelection();
-            {
-                Frm_VoyageSummary dialog(dm, &printer, host->window());
-                dialog.exec();
-            }
-            panel->reload();
-        });
+    connectCommand(setupVoyageSummary, &QAction::triggered, host, [&dm, &printer, host, panel] {
+        panel->storeSelection();
+        {
+            Frm_VoyageSummary dialog(dm, &printer, host->window());
+            dialog.exec();
+        }
+        panel->reload();
     });
     return panel;
 }

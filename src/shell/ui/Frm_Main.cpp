@@ -24,6 +24,7 @@
 #include "base/Prompts.h"
 #include "shell/VesselView.h"
 #include "base/ui/CaptionPanel.h"
+#include "base/ui/Command.h"
 #include "shell/ui/Frm_AboutBox.h"
 #include "shell/ui/HelpRouting.h"
 #include "shell/ui/HelpWindow.h"
@@ -31,6 +32,7 @@
 #include "shell/ui/MainActions.h"
 #include "store/DM_System.h"
 #include "store/FileNames.h"
+#include "fleet/ui/FleetCommands.h"
 #include "import/ui/ImportCommands.h"
 #include "reports/ui/Panel_VoyageSummary.h"
 #include "reports/ui/ReportCommands.h"
@@ -189,10 +191,12 @@ void Frm_Main::connectActions()
         {a.Action_PrinterDialog, &Frm_Main::Action_PrinterDialogExecute},
     };
     for (const auto& [action, handler] : handlers)
-        connect(action, &QAction::triggered, this, handler);
+        connectCommand(action, &QAction::triggered, this, handler);
     // The units' commands.
-    wireVesselCommands({a.Action_SelectVessel, a.Action_ConfigVessel, a.Action_Option}, m_dm, *this, this);
+    wireVesselCommands({a.Action_SelectVessel, a.Action_ConfigVessel, a.Action_Option, a.Action_Particulars}, m_dm,
+                       *this, this);
     wireImportCommands({a.Action_ImportNewVesselData, a.Action_ImportLog}, m_dm, *this, this);
+    wireFleetCommands(a.Action_FleetOverview, m_dm, *this, this);
     trends::wireTrendCommands({a.Action_SetupLT, a.Action_SetupLH, a.Action_PrintLT, a.Action_PrintLH}, m_dm, *this,
                               this);
 }
@@ -233,8 +237,10 @@ void Frm_Main::buildMainMenu()
                      {{a.Action_SetupLT, "&View Setup of Long Trend"},
                       {a.Action_SetupLH, "View Setup of Short Trend"},
                       {a.Action_SetupVoyageSummary, "View Voyage Summary Data ..."},
+                      {a.Action_FleetOverview, "&Fleet Overview ..."},
                       {nullptr, nullptr},
                       {a.Action_ConfigVessel, "&Configurate Vessel ..."},
+                      {a.Action_Particulars, "Vessel &Particulars ..."},
                       {a.Action_Option, "&Options ..."}});
     Mnu_Help = menu(QStringLiteral("&Help"), "Mnu_Help",
                     {{a.Action_Content, "Content ..."},
@@ -255,7 +261,7 @@ void Frm_Main::buildChartPopups()
         menu->addAction(print);
         helpItem = menu->addAction(QStringLiteral("&Help"));
         helpItem->setObjectName(QString::fromLatin1(helpName));
-        connect(helpItem, &QAction::triggered, this, &Frm_Main::PopMnu_LTHelpClick);
+        connectCommand(helpItem, &QAction::triggered, this, &Frm_Main::PopMnu_LTHelpClick);
         return menu;
     };
     MnuPop_LTPlot = popup("MnuPop_LTPlot", a.Action_SetupLT, a.Action_PrintLT, PopMnu_LTHelp, "PopMnu_LTHelp");
@@ -267,8 +273,8 @@ void Frm_Main::buildChartPopups()
 void Frm_Main::InstallChartPopup(QWidget* chart, QMenu* menu)
 {
     chart->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(chart, &QWidget::customContextMenuRequested, menu,
-            [chart, menu](const QPoint& pos) { menu->popup(chart->mapToGlobal(pos)); });
+    connectCommand(chart, &QWidget::customContextMenuRequested, menu,
+                   [chart, menu](const QPoint& pos) { menu->popup(chart->mapToGlobal(pos)); });
 }
 
 Frm_Main::~Frm_Main() = default;
@@ -511,30 +517,6 @@ void Frm_Main::Action_AboutExecute()
     dialog.exec();
 }
 
-void Frm_Main::Action_SetupLTExecute()
-{
-    if (!vesselTableHasRecords(m_dm, m_dm.Tab_LongTrendData())) {
-        Prompts::instance().information(kNoLongTrendDataMessage);
-        return;
-    }
-    OpenSetupLongTrend();
-}
-
-void Frm_Main::Action_SetupLHExecute()
-{
-    if (!vesselTableHasRecords(m_dm, m_dm.Tab_LoggingHistory())) {
-        Prompts::instance().information(kNoShortTrendDataMessage);
-        return;
-    }
-    OpenSetupLoggingHistory();
-}
-
-// The trend unit's dialogs and snapshot prints (trends/ui/TrendCommands).
-void Frm_Main::OpenSetupLongTrend() { trends::openSetupLongTrend(m_dm, *this); }
-void Frm_Main::OpenSetupLoggingHistory() { trends::openSetupLoggingHistory(m_dm, *this); }
-void Frm_Main::Action_PrintLTExecute() { trends::printSnapshotCommand(m_dm, *this, QStringLiteral("LT")); }
-void Frm_Main::Action_PrintLHExecute() { trends::printSnapshotCommand(m_dm, *this, QStringLiteral("LH")); }
-
 trends::TrendChart& Frm_Main::trendChart(trends::PlotKind kind)
 {
     return *static_cast<trends::TrendChart*>(kind == trends::PlotKind::LongTrend ? Chart_LT : Chart_LH);
@@ -552,8 +534,6 @@ void Frm_Main::enableSnapshotPrint(trends::PlotKind plotted)
 }
 
 QPrinter& Frm_Main::currentPrinter() { return CurrentPrinter(); }
-
-void Frm_Main::Action_SetupVoyageSummaryExecute() { ActionList1->Action_SetupVoyageSummary->trigger(); }
 
 void Frm_Main::SelectVessel() { Action_SelectVesselExecute(); }
 

@@ -63,13 +63,6 @@ public:
     void Action_IndexExecute();
     void Action_SearchExecute();
     void PopMnu_LTHelpClick();
-    // The trend setup commands: an information message when the vessel has no data of that trend.
-    void Action_SetupLTExecute();
-    void Action_SetupLHExecute();
-    // The snapshot prints and the voyage summary dialog, filled in by the trend and report units.
-    void Action_PrintLTExecute();
-    void Action_PrintLHExecute();
-    void Action_SetupVoyageSummaryExecute();
     // The report panel's handlers, run by the report unit's browser (reports/ui/ReportBrowser).
     void TabControl_ReportsChange();
     void FileLst_ReportsClick();
@@ -163,9 +156,6 @@ private:
     QWidget* buildClientArea();
     void InstallHelpSystem(const QString& helpFile);
     void showHelpCommand(const QString& suffix);
-    // `Frm_SetupLongTrend` and `Frm_SetupLoggingHistory` of the trend unit open here.
-    void OpenSetupLongTrend();
-    void OpenSetupLoggingHistory();
 
     store::DM_System& m_dm;
     reports::ReportBrowser* m_reports = nullptr;

@@ -1,6 +1,6 @@
 #include "shell/ui/Frm_TableUtility.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -51,6 +51,7 @@ Frm_TableUtility::Frm_TableUtility(QWidget* parent) : QDialog(parent)
     TableLocEdit = new QLineEdit;
     TableLocEdit->setObjectName(QStringLiteral("TableLocEdit"));
     TableLocEdit->setReadOnly(true);
+    TableLocEdit->installEventFilter(this);
     (new QVBoxLayout(location))->addWidget(TableLocEdit);
 
     auto* info = new QGroupBox(QStringLiteral(" Table Information and Action: "));
@@ -110,6 +111,23 @@ Frm_TableUtility::Frm_TableUtility(QWidget* parent) : QDialog(parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
+// Elided to the field's width, again whenever the field's size changes (it has its final width only
+// once the window is laid out to be shown).
+void Frm_TableUtility::showLocation()
+{
+    const QRect room = TableLocEdit->contentsRect().marginsRemoved(TableLocEdit->textMargins());
+    TableLocEdit->setText(elidedTablePath(m_path, TableLocEdit->fontMetrics(), room.width() - 8));
+    TableLocEdit->setCursorPosition(0);
+    TableLocEdit->setToolTip(m_path);
+}
+
+bool Frm_TableUtility::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TableLocEdit && event->type() == QEvent::Resize)
+        showLocation();
+    return QDialog::eventFilter(watched, event);
+}
+
 QList<QLabel*> Frm_TableUtility::valueLabels() const
 {
     return {FieldsLB, RecSizeLB, IndexLB, ValidLB, RefLB, RestructLB, AuxPassLB, CodePageLB, BlockSizeLB, TabLvlLB};
@@ -126,9 +144,22 @@ void Frm_TableUtility::ClearStatus()
         b->setValue(0);
 }
 
+QString elidedTablePath(const QString& path, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(path) <= width)
+        return path;
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    const QString name = path.mid(slash);  // from the slash on
+    const int headWidth = width - metrics.horizontalAdvance(name);
+    if (slash <= 0 || headWidth < metrics.horizontalAdvance(path.left(2) + QChar(0x2026)))
+        return metrics.elidedText(path, Qt::ElideMiddle, width);
+    return metrics.elidedText(path.left(slash), Qt::ElideRight, headWidth) + name;
+}
+
 void Frm_TableUtility::ShowTableInfo(const QString& path)
 {
-    TableLocEdit->setText(path);
+    m_path = path;
+    showLocation();
     if (!Util.GetTableProps(path))
         return;
     const store::TableProps& p = Util.tableProps();
@@ -159,7 +190,7 @@ void Frm_TableUtility::VerifyAndRebuild()
 {
     WaitCursor wait;
     Util = store::TBDEUtil();
-    const QString path = TableLocEdit->text();
+    const QString path = m_path;
     Util.RegisterProgress([this](int kind, const store::TableUtilityProgressInfo& info) {
         return TableUtilityProgress(kind, info);
     });
@@ -180,14 +211,26 @@ void Frm_TableUtility::VerifyAndRebuild()
     ResultLB->setText(lines.join(QLatin1Char('\n')));
 }
 
+QWidget* repairWindowOwner()
+{
+    for (QWidget* w : {QApplication::activeWindow(), QApplication::activeModalWidget()})
+        if (w && w->isVisible())
+            return w;
+    return nullptr;
+}
+
 void RepairTable(const QString& path, bool Quiet, QWidget* parent)
 {
-    Frm_TableUtility form(parent);  // closed on every way out
+    // Owned by the window that was active (the vessel selection, say), so that the window manager
+    // keeps it in front of that window and of the main window for the whole repair.
+    Frm_TableUtility form(parent ? parent : repairWindowOwner());  // closed on every way out
     form.setWindowTitle(QStringLiteral("Rebuild database table"));
     form.ClearStatus();
     form.ShowTableInfo(path);
-    if (!Quiet)
+    if (!Quiet) {
         form.show();
+        form.activateWindow();
+    }
     QCoreApplication::processEvents();
     form.VerifyAndRebuild();
     QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 
 #include "store/TableUtility.h"
 
+class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -19,9 +20,11 @@ public:
 
     // The ten value labels "0", no message, the four bars at 0.
     void ClearStatus();
-    // The path in TableLocEdit; the ten labels show the table's properties when they can be read.
+    // The path in TableLocEdit (its start and file name, the whole path as tooltip); the ten labels
+    // show the table's properties when they can be read.
     void ShowTableInfo(const QString& path);
-    // Verifies the table named in TableLocEdit and rebuilds it. An error of the verify reaches the
+    const QString& tablePath() const { return m_path; }
+    // Verifies the table of ShowTableInfo and rebuilds it. An error of the verify reaches the
     // caller; an unreadable structure is reported with "Error Filling table structure"; the rebuild's
     // outcome shows in MessageLB and ResultLB.
     void VerifyAndRebuild();
@@ -50,12 +53,25 @@ public:
     QLabel* MessageLB;
     QLabel* ResultLB;  // the verify's findings and the rebuild's counts and backup
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QList<QLabel*> valueLabels() const;
+    void showLocation();
+
+    QString m_path;
 };
 
-// The whole repair of a table file: the window (shown unless `Quiet`), verify and rebuild, the
-// window kept for lingerMs, then closed, also when the repair fails.
+// The path within `width` pixels: the start of its folder and the whole file name, the middle elided
+// (the file name's own middle when it leaves no room for the start).
+QString elidedTablePath(const QString& path, const QFontMetrics& metrics, int width);
+
+// The whole repair of a table file: the window (shown unless `Quiet`, in front), verify and rebuild,
+// the window kept for lingerMs, then closed, also when the repair fails. Without a parent the window
+// is owned by repairWindowOwner().
 void RepairTable(const QString& path, bool Quiet, QWidget* parent = nullptr);
+// The visible window that is active, or else the modal dialog that is open; none without either.
+QWidget* repairWindowOwner();
 
 }  // namespace orv

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include "base/ui/Command.h"
 
 namespace orv {
 
@@ -152,11 +155,12 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     forward->setEnabled(false);
     connect(m_browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
-    toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Home"), this, [this] {
-        if (m_file)
-            showPath(m_file->defaultTopic());
-    });
-    toolBar->addAction(tr("Print ..."), this, [this] {
+    connectCommand(toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Home")), &QAction::triggered,
+                   this, [this] {
+                       if (m_file)
+                           showPath(m_file->defaultTopic());
+                   });
+    connectCommand(toolBar->addAction(tr("Print ...")), &QAction::triggered, this, [this] {
         QPrinter printer;
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() == QDialog::Accepted)
@@ -169,14 +173,14 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     rightLayout->addWidget(toolBar);
     rightLayout->addWidget(m_browser, 1);
 
-    auto* splitter = new QSplitter;
-    splitter->addWidget(m_tabs);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 640});
+    m_splitter = new QSplitter;
+    m_splitter->addWidget(m_tabs);
+    m_splitter->addWidget(right);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({260, 640});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(splitter);
+    layout->addWidget(m_splitter);
 
     auto openContents = [this](QTreeWidgetItem* item) {
         const QString path = item ? item->data(0, PathRole).toString() : QString();
@@ -185,19 +189,20 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
         else if (item)
             item->setExpanded(!item->isExpanded());
     };
-    connect(m_contents, &QTreeWidget::itemClicked, this, openContents);
-    connect(m_contents, &QTreeWidget::itemActivated, this, openContents);
-    connect(m_indexFilter, &QLineEdit::textChanged, this, &HelpWindow::filterIndex);
-    connect(m_indexFilter, &QLineEdit::returnPressed, this, [this] { openIndexEntry(m_indexList->currentItem()); });
-    connect(m_indexList, &QListWidget::itemActivated, this, &HelpWindow::openIndexEntry);
-    connect(m_indexList, &QListWidget::itemDoubleClicked, this, &HelpWindow::openIndexEntry);
-    connect(indexDisplay, &QPushButton::clicked, this, [this] { openIndexEntry(m_indexList->currentItem()); });
-    connect(m_indexTopics, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    connectCommand(m_contents, &QTreeWidget::itemClicked, this, openContents);
+    connectCommand(m_contents, &QTreeWidget::itemActivated, this, openContents);
+    connectCommand(m_indexFilter, &QLineEdit::textChanged, this, &HelpWindow::filterIndex);
+    connectCommand(m_indexFilter, &QLineEdit::returnPressed, this,
+                   [this] { openIndexEntry(m_indexList->currentItem()); });
+    connectCommand(m_indexList, &QListWidget::itemActivated, this, &HelpWindow::openIndexEntry);
+    connectCommand(m_indexList, &QListWidget::itemDoubleClicked, this, &HelpWindow::openIndexEntry);
+    connectCommand(indexDisplay, &QPushButton::clicked, this, [this] { openIndexEntry(m_indexList->currentItem()); });
+    connectCommand(m_indexTopics, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item)
             showPath(item->data(PathRole).toString());
     });
-    connect(m_searchField, &QLineEdit::returnPressed, this, &HelpWindow::runSearch);
-    connect(listTopics, &QPushButton::clicked, this, &HelpWindow::runSearch);
+    connectCommand(m_searchField, &QLineEdit::returnPressed, this, &HelpWindow::runSearch);
+    connectCommand(listTopics, &QPushButton::clicked, this, &HelpWindow::runSearch);
     auto openHit = [this](QListWidgetItem* item) {
         if (!item || item->data(PathRole).toString().isEmpty())
             return;
@@ -210,9 +215,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
             m_browser->find(first);
         }
     };
-    connect(m_searchResults, &QListWidget::itemActivated, this, openHit);
-    connect(m_searchResults, &QListWidget::itemClicked, this, openHit);
-    connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
+    connectCommand(m_searchResults, &QListWidget::itemActivated, this, openHit);
+    connectCommand(m_searchResults, &QListWidget::itemClicked, this, openHit);
+    connectCommand(m_browser, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
 }
 
 HelpWindow::~HelpWindow()
@@ -241,6 +246,22 @@ void HelpWindow::buildContents()
     m_contents->clear();
     addContentsItems(nullptr, m_contents, m_file->contents());
     m_contents->expandAll();
+    fitContentsPane();
+}
+
+void HelpWindow::fitContentsPane()
+{
+    const int titles = static_cast<const QAbstractItemView*>(m_contents)->sizeHintForColumn(0);
+    m_contents->header()->setMinimumSectionSize(titles);
+    // The navigation pane as wide as the tree's titles with its frames and scroll bar, at most two
+    // fifths of the window.
+    const int frames =
+        2 * (m_contents->frameWidth() + style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabs));
+    const int wanted = titles + frames + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_contents) + 8;
+    const QMargins margins = layout()->contentsMargins();
+    const int total = isVisible() ? m_splitter->width() : width() - margins.left() - margins.right();
+    const int pane = qBound(m_tabs->minimumSizeHint().width(), wanted, total * 2 / 5);
+    m_splitter->setSizes({pane, qMax(total - pane, 1)});
 }
 
 void HelpWindow::buildIndex()

@@ -13,6 +13,7 @@
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QSplitter;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -83,6 +84,9 @@ protected:
 
 private:
     void buildContents();
+    // Every contents title shows whole: the tree's column is as wide as the longest, and the pane
+    // opens wide enough for it (at most two fifths of the window; narrower, it scrolls sideways).
+    void fitContentsPane();
     void buildIndex();
     void showError(const QString& text);
     void followLink(const QUrl& url);
@@ -95,6 +99,7 @@ private:
 
     std::shared_ptr<HelpFile> m_file;
     QList<HelpIndexEntry> m_index;
+    QSplitter* m_splitter = nullptr;
     QTabWidget* m_tabs = nullptr;
     QTreeWidget* m_contents = nullptr;
     QLineEdit* m_indexFilter = nullptr;

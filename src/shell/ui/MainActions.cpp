@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "base/ui/Command.h"
 #include "base/ui/ImageList.h"
 
 namespace orv {
@@ -47,6 +48,10 @@ const ActionDef kActions[] = {
      "Select printer for reports", Print},
     {&MainActions::Action_SetupVoyageSummary, "Action_SetupVoyageSummary", "Tools", "View Voyage Summary Data ...",
      true, "", kNoImage},
+    {&MainActions::Action_FleetOverview, "Action_FleetOverview", "Tools", "&Fleet Overview ...", true,
+     "Every vessel at a glance: data, carbon intensity, last voyage", kNoImage},
+    {&MainActions::Action_Particulars, "Action_Particulars", "Tools", "Vessel &Particulars ...", true,
+     "Ship type, tonnage, fuel and main dimensions of the vessel", kNoImage},
 };
 
 }  // namespace
@@ -86,8 +91,8 @@ QAction* menuItemFor(QAction* action, const QString& caption, QObject* parent)
         item->setIcon(action->icon());
     };
     follow();
-    QObject::connect(action, &QAction::changed, item, follow);
-    QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+    connectCommand(action, &QAction::changed, item, follow);
+    connectCommand(item, &QAction::triggered, action, [action] { action->trigger(); });
     return item;
 }
 

@@ -30,6 +30,8 @@ public:
     QAction* Action_About;
     QAction* Action_PrinterDialog;
     QAction* Action_SetupVoyageSummary;
+    QAction* Action_FleetOverview;
+    QAction* Action_Particulars;
 
     // In list order.
     const QList<QAction*>& all() const { return m_all; }

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QScreen>
+#include <QTreeView>
 
 #include "base/Colour.h"
 #include "base/FileFilter.h"
@@ -87,16 +89,48 @@ bool QtPrompts::input(const QString& caption, const QString& prompt, QString& va
     return ok;
 }
 
+void QtPrompts::fitFileDialog(QFileDialog& dialog)
+{
+    // 900 by 550 pixels, at most nine tenths of the screen's free area.
+    QSize size(900, 550);
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    dialog.resize(size);
+    // The detail view: every column as wide as its contents (a list wider than the view scrolls
+    // sideways), the last one takes the room left.
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view->header()->setStretchLastSection(true);
+    }
+}
+
+namespace {
+
+QString runFileDialog(QFileDialog::AcceptMode mode, const QString& caption, const QString& dir,
+                      const QString& filter, const QString& defaultName)
+{
+    QFileDialog dialog(owner(), caption, dir, toQtFileFilter(filter));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!defaultName.isEmpty())
+        dialog.selectFile(defaultName);
+    QtPrompts::fitFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
+
 QString QtPrompts::openFile(const QString& caption, const QString& dir, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(owner(), caption, dir, toQtFileFilter(filter));
+    return runFileDialog(QFileDialog::AcceptOpen, caption, dir, filter, QString());
 }
 
 QString QtPrompts::saveFile(const QString& caption, const QString& dir, const QString& filter,
                             const QString& defaultName)
 {
-    const QString start = defaultName.isEmpty() ? dir : QDir(dir).filePath(defaultName);
-    return QFileDialog::getSaveFileName(owner(), caption, start, toQtFileFilter(filter));
+    return runFileDialog(QFileDialog::AcceptSave, caption, dir, filter, defaultName);
 }
 
 bool QtPrompts::chooseColour(uint32_t& colour)

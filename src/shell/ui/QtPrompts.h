@@ -3,6 +3,8 @@
 #pragma once
 #include "base/Prompts.h"
 
+class QFileDialog;
+
 namespace orv {
 
 class QtPrompts : public Prompts {
@@ -20,6 +22,11 @@ public:
                      const QString& defaultName) override;
     bool chooseColour(uint32_t& colour) override;
     bool choosePrinter() override;
+
+    // The size and columns of the file dialogs, so that names, sizes, types and dates show whole:
+    // 900 by 550 pixels (at most nine tenths of the screen), each column of the detail view as wide
+    // as its contents.
+    static void fitFileDialog(QFileDialog& dialog);
 };
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 #include "shell/ui/Startup.h"
 
+#include <cstdio>
 
 #include "base/ErrorHandler.h"
 #include "shell/SingleInstance.h"
@@ -26,10 +27,11 @@ int runOfficeProgram(OrvApplication& app, const std::function<void()>& started)
 {
     // 1.
     app.setApplicationName(kSingleInstanceName);
-    // 2. A second start ends silently.
+    // 2. A second start ends without a window; its log (standard error) says which process runs.
     SingleInstance instance;
     if (!instance.tryAcquire()) {
         instance.requestRaise();  // the running program comes to the front
+        std::fprintf(stderr, "%s\n", instance.alreadyRunningMessage().toLocal8Bit().constData());
         return 0;
     }
     QtPrompts prompts;

@@ -14,7 +14,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Runs the program; returns the exit code. A second start returns 0 at once, without a window.
+// Runs the program; returns the exit code. A second start returns 0 at once, without a window and
+// without running `started`, after a line on standard error that names the running process.
 // `started` runs once the prompts are installed, before the data module is created (the demo
 // runner arms its screenshot there).
 int runOfficeProgram(OrvApplication& app, const std::function<void()>& started = {});

@@ -6,6 +6,12 @@
 
 namespace orv::store::sql {
 
+int pageSizeOf(unsigned sizeField)
+{
+    const unsigned size = sizeField == 1 ? 65536 : sizeField;
+    return size >= 512 && size <= 65536 && (size & (size - 1)) == 0 ? int(size) : 0;
+}
+
 QString quoteIdent(const QString& name)
 {
     QString q = name;

@@ -9,6 +9,10 @@
 
 namespace orv::store::sql {
 
+// The page size that bytes 16 and 17 of a database file's header give (`sizeField`, big-endian);
+// 0 when it is no valid page size.
+int pageSizeOf(unsigned sizeField);
+
 // Quotes an identifier for SQL: "name" with inner quotes doubled.
 QString quoteIdent(const QString& name);
 

@@ -215,13 +215,11 @@ QString TableStorage::nativeHeaderProblem(const QString& path)
     if (h.size() < 100)
         return QStringLiteral("file is truncated (incomplete header)");
     const auto* p = reinterpret_cast<const unsigned char*>(h.constData());
-    quint32 pageSize = (quint32(p[16]) << 8) | p[17];
-    if (pageSize == 1)
-        pageSize = 65536;
+    const quint32 pageSize = quint32(sql::pageSizeOf((unsigned(p[16]) << 8) | p[17]));
     const quint32 changeCounter = be32(p + 24);
     const quint32 pageCount = be32(p + 28);
     const quint32 validFor = be32(p + 92);
-    if (pageSize < 512 || (pageSize & (pageSize - 1)))
+    if (pageSize == 0)
         return QStringLiteral("bad page size in the header");
     if (QFileInfo::exists(path + QStringLiteral("-journal")))
         return {};  // a hot journal restores the file's size on open

@@ -142,6 +142,8 @@ void Frm_SetupLoggingHistory::leaveSlider(int slot, const QString& name, bool mi
     leaveLoggingHistorySlider(m_dm, slot, name, minSlider, shownValue);
 }
 
+QString Frm_SetupLoggingHistory::selectedScaleProblem() { return loggingHistoryScaleProblem(m_dm, m_lists.selected); }
+
 void Frm_SetupLoggingHistory::enableTimeControls(const TimeControls& c)
 {
     for (QWidget* w : {static_cast<QWidget*>(OvcDb_Days), static_cast<QWidget*>(Lbl_Days),
@@ -156,10 +158,8 @@ void Frm_SetupLoggingHistory::enableTimeControls(const TimeControls& c)
 void Frm_SetupLoggingHistory::Cmd_PlotClick()
 {
     const WaitCursor hourglass;
-    if (m_lists.selected.isEmpty()) {
-        Prompts::instance().message(kNoSelectionMessage);
+    if (plotRefused())
         return;
-    }
     m_window.enableSnapshotPrint(PlotKind::LoggingHistory);
     LoggingHistoryPlotChoice choice;
     choice.option = m_option;

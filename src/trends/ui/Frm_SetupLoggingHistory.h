@@ -42,6 +42,7 @@ protected:
     DefaultScaleLookup defaults() override;
     std::optional<ScalePanel> scalePanel(int slot, const QString& name) override;
     void leaveSlider(int slot, const QString& name, bool minSlider, int shownValue) override;
+    QString selectedScaleProblem() override;
     void enableTimeControls(const TimeControls& controls) override;
 
 private:

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "base/Prompts.h"
 #include "base/WaitCursor.h"
 #include "base/ui/DBNumberField.h"
 #include "store/DM_System.h"
@@ -102,6 +101,8 @@ void Frm_SetupLongTrend::leaveSlider(int slot, const QString&, bool minSlider, i
     leaveLongTrendSlider(m_dm, slot, minSlider, shownValue);
 }
 
+QString Frm_SetupLongTrend::selectedScaleProblem() { return longTrendScaleProblem(m_dm, m_lists.selected); }
+
 void Frm_SetupLongTrend::enableTimeControls(const TimeControls& c)
 {
     OvcDb_Months->setEnabled(c.recentFields);
@@ -112,10 +113,8 @@ void Frm_SetupLongTrend::enableTimeControls(const TimeControls& c)
 
 void Frm_SetupLongTrend::Cmd_PlotClick()
 {
-    if (m_lists.selected.isEmpty()) {
-        Prompts::instance().message(kNoSelectionMessage);
+    if (plotRefused())
         return;
-    }
     const WaitCursor hourglass;
     m_window.enableSnapshotPrint(PlotKind::LongTrend);
     LongTrendPlotChoice choice;

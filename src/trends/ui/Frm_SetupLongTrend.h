@@ -34,6 +34,7 @@ protected:
     DefaultScaleLookup defaults() override;
     std::optional<ScalePanel> scalePanel(int slot, const QString& name) override;
     void leaveSlider(int slot, const QString& name, bool minSlider, int shownValue) override;
+    QString selectedScaleProblem() override;
     void enableTimeControls(const TimeControls& controls) override;
 };
 

@@ -2,9 +2,10 @@
 
 #include <QPicture>
 #include <algorithm>
+#include <cmath>
 
 #include "base/Colour.h"
-#include "store/FormatSettings.h"
+#include "trends/PlotReadout.h"
 #include "trends/ui/CalendarTicker.h"
 
 namespace orv::trends {
@@ -79,9 +80,27 @@ QCPRange timeRange(const PlotModel& m)
     return {lo, hi};
 }
 
-QCPGraph* addSeries(QCustomPlot& chart, QCPAxisRect* rect, const PlotSeries& s)
+// A line of a band. A value at the band's minimum or maximum lies on the band's lower or upper
+// edge, where half of a line drawn along it falls outside the band; QCustomPlot also lays a
+// plottable's clip one pixel above its axis rect, which cut a line along the lower edge away whole.
+// The clip reaches out above and below by the pen's width and that pixel, so that a curve along
+// either edge shows whole. (The values are clamped to the scale, so nothing else gets out.)
+class BandGraph : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+protected:
+    QRect clipRect() const override
+    {
+        const int reach = 1 + int(std::ceil(std::max(1.0, pen().widthF())));
+        return QCPGraph::clipRect().adjusted(0, -reach, 0, reach);
+    }
+};
+
+QCPGraph* addSeries(QCPAxisRect* rect, const PlotSeries& s)
 {
-    QCPGraph* g = chart.addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atRight));
+    // The graph registers itself with the chart of its axes.
+    QCPGraph* g = new BandGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atRight));
     g->setData(s.x, s.y, true);
     QPen pen(fromTColor(s.colour));
     pen.setWidth(s.penWidth);
@@ -113,6 +132,8 @@ void TrendChart::showModel(const PlotModel& model)
     clearGraphs();
     clearPlottables();
     m_model = model;
+    m_readout.clear();
+    m_readoutBand = -1;
     plotLayout()->clear();  // also removes the default axis rect
     plotLayout()->setRowSpacing(0);
     plotLayout()->simplify();
@@ -131,10 +152,24 @@ void TrendChart::showModel(const PlotModel& model)
         replot(rpQueuedReplot);
         return;
     }
+    if (!m_title) {
+        // Without a title row the first band would start at the chart's top edge, which would cut
+        // off the upper half of its scale's top label and of a line along its upper edge.
+        auto* room = new Filler(this);
+        const int height = QFontMetrics(font()).height() / 2 + 2;
+        room->setMinimumSize(0, height);
+        room->setMaximumSize(QWIDGETSIZE_MAX, height);
+        plotLayout()->addElement(row, 0, room);
+        plotLayout()->setRowStretchFactor(row, 0.001);
+        ++row;
+    }
 
     const QCPRange times = timeRange(model);
     const QSharedPointer<CalendarTicker> ticker(
         new CalendarTicker(model.bottom.step, model.bottom.labelFormat, model.bottom.multiLine));
+    // The room on the right for the value axes' labels and titles: each band's automatic right
+    // margin fits its axis, and the margin group gives every band, separator and the time row the
+    // widest of them, so that the bands line up however wide their labels are.
     auto* group = new QCPMarginGroup(this);
     const QColor separatorColour =
         model.separatorColour ? fromTColor(*model.separatorColour) : palette().color(model.separatorRole);
@@ -184,12 +219,12 @@ void TrendChart::showModel(const PlotModel& model)
         Band band;
         band.rect = rect;
         if (b.hasMean && model.reverseDrawOrder) {
-            band.mean = addSeries(*this, rect, b.mean);
-            band.data = addSeries(*this, rect, b.data);
+            band.mean = addSeries(rect, b.mean);
+            band.data = addSeries(rect, b.data);
         } else {
-            band.data = addSeries(*this, rect, b.data);
+            band.data = addSeries(rect, b.data);
             if (b.hasMean)
-                band.mean = addSeries(*this, rect, b.mean);
+                band.mean = addSeries(rect, b.mean);
         }
         band.readout = new QCPItemText(this);
         band.readout->setClipAxisRect(rect);
@@ -201,6 +236,13 @@ void TrendChart::showModel(const PlotModel& model)
         band.readout->setBrush(QBrush(QColor(255, 255, 255, 220)));
         band.readout->setPadding(QMargins(3, 1, 3, 1));
         band.readout->setVisible(false);
+        band.marker = new QCPItemStraightLine(this);
+        band.marker->setClipAxisRect(rect);
+        band.marker->setClipToAxisRect(true);
+        for (QCPItemPosition* p : {band.marker->point1, band.marker->point2})
+            p->setAxes(time, value);
+        band.marker->setPen(QPen(QColor(96, 96, 96), 0, Qt::DashLine));
+        band.marker->setVisible(false);
         m_bands.append(band);
     }
     // The shared time axis under the bands: a row of no height of its own, holding the labels
@@ -251,36 +293,48 @@ TrendChart::Readout TrendChart::readoutAt(const QPointF& pos) const
         QCPAxisRect* rect = m_bands[i].rect;
         if (!rect->rect().contains(pos.toPoint()))
             continue;
+        const std::optional<PlotReadout> found =
+            plotReadout(m_model, i, rect->axis(QCPAxis::atBottom)->pixelToCoord(pos.x()));
+        if (!found)
+            break;
         r.band = i;
-        r.time = rect->axis(QCPAxis::atBottom)->pixelToCoord(pos.x());
-        r.value = rect->axis(QCPAxis::atRight)->pixelToCoord(pos.y());
-        r.text = FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), r.time) + QStringLiteral("   ")
-               + QString::number(r.value, 'f', std::abs(r.value) >= 100 ? 1 : 3);
+        r.time = found->time;
+        QStringList line{found->timeText};
+        for (int b = 0; b < found->values.size(); ++b) {
+            r.labels << (b == i ? found->timeText + QStringLiteral("   ") + found->values[b] : found->values[b]);
+            line << m_model.bands[b].name + QStringLiteral(": ") + found->values[b];
+        }
+        r.text = line.join(QStringLiteral("   "));
         break;
     }
     return r;
 }
 
-QString TrendChart::shownReadout() const
+QString TrendChart::readoutLabel(int band) const
 {
-    for (const Band& b : m_bands)
-        if (b.readout->visible())
-            return b.readout->text();
-    return QString();
+    return band >= 0 && band < m_bands.size() && m_bands[band].readout->visible() ? m_bands[band].readout->text() : QString();
 }
 
 void TrendChart::showReadout(const Readout& r)
 {
-    const QString before = shownReadout();
+    // The same record from another band moves the time into that band's box.
+    if (r.text == m_readout && r.band == m_readoutBand)
+        return;
+    m_readout = r.text;
+    m_readoutBand = r.band;
     for (int i = 0; i < m_bands.size(); ++i) {
-        m_bands[i].readout->setVisible(i == r.band);
-        if (i == r.band)
-            m_bands[i].readout->setText(r.text);
+        const Band& b = m_bands[i];
+        const bool shown = r.band >= 0;
+        b.readout->setVisible(shown);
+        b.marker->setVisible(shown);
+        if (!shown)
+            continue;
+        b.readout->setText(r.labels.value(i));
+        b.marker->point1->setCoords(r.time, 0);
+        b.marker->point2->setCoords(r.time, 1);
     }
-    if (before != r.text) {
-        replot(rpQueuedReplot);
-        emit readoutChanged(r.text);
-    }
+    replot(rpQueuedReplot);
+    emit readoutChanged(r.text);
 }
 
 void TrendChart::mouseMoveEvent(QMouseEvent* event)

@@ -2,7 +2,8 @@
 // band heights and gaps of the model, each with its value axis on the right; a shared date-time
 // axis at the bottom with calendar steps; separators in the button face colour; title and back
 // colour; no legend, no zoom or pan; adaptive sampling for large series. Moving the mouse over a
-// band shows the time and value under it in that band.
+// band marks the record nearest in time to the pointer in every band, with its time and each
+// band's value there.
 #pragma once
 #include <QImage>
 #include <qcustomplot.h>
@@ -31,16 +32,19 @@ public:
     QCPGraph* meanGraph(int band) const;  // nullptr without smoothing
     QCPTextElement* titleElement() const { return m_title; }
 
-    // Time and value under a point of the widget, in the band that holds it.
+    // The read-out for a point of the widget over a band: the record nearest in time (see
+    // plotReadout), with its time and each band's value there.
     struct Readout {
-        int band = -1;  // -1: not over a band
-        double time = 0;
-        double value = 0;
-        QString text;   // "dd.mm.yyyy hh:nn:ss   value"
+        int band = -1;       // the band under the point; -1: over no band (or no record)
+        double time = 0;     // the record's time
+        QStringList labels;  // per band, its box: the band under the point leads with the time
+        QString text;        // all in one line: the time, then each band's name and value
     };
     Readout readoutAt(const QPointF& pos) const;
     // The read-out shown at the moment (empty when the mouse is over no band).
-    QString shownReadout() const;
+    QString shownReadout() const { return m_readout; }
+    // The text of a band's read-out box (empty while it is hidden).
+    QString readoutLabel(int band) const;
 
 signals:
     void readoutChanged(const QString& text);
@@ -55,6 +59,7 @@ private:
         QCPGraph* data = nullptr;
         QCPGraph* mean = nullptr;
         QCPItemText* readout = nullptr;
+        QCPItemStraightLine* marker = nullptr;  // the record's time
     };
     void showReadout(const Readout& r);
 
@@ -62,6 +67,8 @@ private:
     QList<Band> m_bands;
     QCPTextElement* m_title = nullptr;
     QCPAxisRect* m_timeRow = nullptr;
+    QString m_readout;
+    int m_readoutBand = -1;
 };
 
 // The model drawn offscreen into an image of the given size.

@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include "base/Prompts.h"
+#include "base/ui/Command.h"
 #include "base/ui/PrintOutput.h"
 #include "store/DM_System.h"
 #include "store/FormatSettings.h"
@@ -20,13 +21,13 @@ namespace orv::trends {
 
 void wireTrendCommands(const TrendActions& actions, store::DM_System& dm, TrendWindow& window, QWidget* parent)
 {
-    QObject::connect(actions.setupLT, &QAction::triggered, parent, [&dm, &window] { setupLongTrendCommand(dm, window); });
-    QObject::connect(actions.setupLH, &QAction::triggered, parent,
-                     [&dm, &window] { setupLoggingHistoryCommand(dm, window); });
-    QObject::connect(actions.printLT, &QAction::triggered, parent,
-                     [&dm, &window] { printSnapshotCommand(dm, window, kSnapshotLongTrend); });
-    QObject::connect(actions.printLH, &QAction::triggered, parent,
-                     [&dm, &window] { printSnapshotCommand(dm, window, kSnapshotLoggingHistory); });
+    connectCommand(actions.setupLT, &QAction::triggered, parent, [&dm, &window] { setupLongTrendCommand(dm, window); });
+    connectCommand(actions.setupLH, &QAction::triggered, parent,
+                   [&dm, &window] { setupLoggingHistoryCommand(dm, window); });
+    connectCommand(actions.printLT, &QAction::triggered, parent,
+                   [&dm, &window] { printSnapshotCommand(dm, window, kSnapshotLongTrend); });
+    connectCommand(actions.printLH, &QAction::triggered, parent,
+                   [&dm, &window] { printSnapshotCommand(dm, window, kSnapshotLoggingHistory); });
 }
 
 void setupLongTrendCommand(store::DM_System& dm, TrendWindow& window)

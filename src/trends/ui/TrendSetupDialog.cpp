@@ -18,6 +18,7 @@
 #include "base/Colour.h"
 #include "base/Prompts.h"
 #include "base/ui/HelpContext.h"
+#include "base/ui/Command.h"
 #include "store/DM_System.h"
 #include "store/Schemas.h"
 #include "store/Table.h"
@@ -230,18 +231,20 @@ void TrendSetupDialog::buildForm(const QString& availableText, const QString& pl
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);  // a fixed-size dialog
 
-    connect(Opt_All, &QRadioButton::clicked, this, &TrendSetupDialog::Opt_AllClick);
-    connect(Opt_Recent, &QRadioButton::clicked, this, &TrendSetupDialog::Opt_RecentClick);
-    connect(Opt_Dates, &QRadioButton::clicked, this, &TrendSetupDialog::Opt_DatesClick);
-    connect(Cmd_Add, &QToolButton::clicked, this, &TrendSetupDialog::Cmd_AddClick);
-    connect(Lst_AvailVars, &QListWidget::itemDoubleClicked, this, [this] { Cmd_AddClick(); });
-    connect(Cmd_Remove, &QToolButton::clicked, this, &TrendSetupDialog::Cmd_RemoveClick);
-    connect(Lst_SelectedVars, &QListWidget::itemDoubleClicked, this, [this] { Cmd_RemoveClick(); });
-    connect(Lst_SelectedVars, &QListWidget::itemClicked, this, [this] { Lst_SelectedVarsClick(); });
-    connect(TrackBar_Min, &QSlider::valueChanged, this, &TrendSetupDialog::TrackBar_MinChange);
-    connect(TrackBar_Max, &QSlider::valueChanged, this, &TrendSetupDialog::TrackBar_MaxChange);
-    connect(Cmd_Color, &QPushButton::clicked, this, &TrendSetupDialog::Cmd_ColorClick);
-    connect(Cmd_Plot, &QPushButton::clicked, this, [this] { Cmd_PlotClick(); });
+    connectCommand(Opt_All, &QRadioButton::clicked, this, &TrendSetupDialog::Opt_AllClick);
+    connectCommand(Opt_Recent, &QRadioButton::clicked, this, &TrendSetupDialog::Opt_RecentClick);
+    connectCommand(Opt_Dates, &QRadioButton::clicked, this, &TrendSetupDialog::Opt_DatesClick);
+    connectCommand(Cmd_Add, &QToolButton::clicked, this, &TrendSetupDialog::Cmd_AddClick);
+    connectCommand(Lst_AvailVars, &QListWidget::itemDoubleClicked, this, [this] { Cmd_AddClick(); });
+    connectCommand(Cmd_Remove, &QToolButton::clicked, this, &TrendSetupDialog::Cmd_RemoveClick);
+    connectCommand(Lst_SelectedVars, &QListWidget::itemDoubleClicked, this, [this] { Cmd_RemoveClick(); });
+    // Every change of the selected row, by the mouse or the keys (or when the list is redrawn),
+    // shows that row's scale: the sliders always stand for the slot they store into.
+    connectCommand(Lst_SelectedVars, &QListWidget::itemSelectionChanged, this, &TrendSetupDialog::Lst_SelectedVarsClick);
+    connectCommand(TrackBar_Min, &QSlider::valueChanged, this, &TrendSetupDialog::TrackBar_MinChange);
+    connectCommand(TrackBar_Max, &QSlider::valueChanged, this, &TrendSetupDialog::TrackBar_MaxChange);
+    connectCommand(Cmd_Color, &QPushButton::clicked, this, &TrendSetupDialog::Cmd_ColorClick);
+    connectCommand(Cmd_Plot, &QPushButton::clicked, this, [this] { Cmd_PlotClick(); });
     connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -282,6 +285,7 @@ void TrendSetupDialog::showLists()
         auto* item = new QListWidgetItem(name, Lst_SelectedVars);
         item->setSizeHint(QSize(0, kRowHeight));
     }
+    Lst_SelectedVarsClick();  // a redrawn list has no selected row (clearing it tells no one)
 }
 
 void TrendSetupDialog::chooseOption(TimeOption option)
@@ -303,6 +307,18 @@ int TrendSetupDialog::selectedRow() const
     return items.isEmpty() ? -1 : Lst_SelectedVars->row(items.first());
 }
 
+bool TrendSetupDialog::plotRefused()
+{
+    if (m_lists.selected.isEmpty()) {
+        Prompts::instance().message(kNoSelectionMessage);
+        return true;
+    }
+    const QString problem = selectedScaleProblem();
+    if (!problem.isEmpty())
+        Prompts::instance().warning(problem);
+    return !problem.isEmpty();
+}
+
 void TrendSetupDialog::Cmd_AddClick()
 {
     QList<int> chosen;
@@ -318,8 +334,6 @@ void TrendSetupDialog::Cmd_RemoveClick()
 {
     removeVariable(settings(), m_lists, selectedRow());
     showLists();
-    setScalePanelEnabled(false);  // the labels keep their last texts
-    Cmd_Color->setEnabled(false);
 }
 
 void TrendSetupDialog::setScalePanelEnabled(bool enabled)
@@ -335,17 +349,17 @@ void TrendSetupDialog::setScalePanelEnabled(bool enabled)
 void TrendSetupDialog::Lst_SelectedVarsClick()
 {
     const int row = selectedRow();
-    if (row < 0)
-        return;
-    showScalePanel(scalePanel(row, m_lists.selected.value(row)));
+    Cmd_Color->setEnabled(row >= 0);
+    showScalePanel(row < 0 ? std::nullopt : scalePanel(row, m_lists.selected.value(row)));
 }
 
 void TrendSetupDialog::showScalePanel(const std::optional<ScalePanel>& panel)
 {
+    // No row selected, or a variable the catalogue lacks: the panel is disabled and its labels
+    // keep their texts, so no slider stores another variable's value into this slot.
+    setScalePanelEnabled(bool(panel));
     if (!panel)
-        return;  // a variable the catalogue lacks leaves the panel as it was
-    setScalePanelEnabled(true);
-    Cmd_Color->setEnabled(true);
+        return;
     Lbl_Unit->setText(panel->unitText);
     m_sliders = panel->sliders;
     // Loading a variable shows its stored limits as they are: the step rule applies to moves only.
@@ -402,10 +416,11 @@ void TrendSetupDialog::TrackBar_MaxExit()
 
 bool TrendSetupDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    // A disabled slider shows no scale of the selected row: leaving it stores nothing.
     if (event->type() == QEvent::FocusOut) {
-        if (watched == TrackBar_Min)
+        if (watched == TrackBar_Min && TrackBar_Min->isEnabled())
             TrackBar_MinExit();
-        else if (watched == TrackBar_Max)
+        else if (watched == TrackBar_Max && TrackBar_Max->isEnabled())
             TrackBar_MaxExit();
     }
     return QDialog::eventFilter(watched, event);

@@ -105,6 +105,9 @@ protected:
                      const SlotSwatches& swatches);
     void showScalePanel(const std::optional<ScalePanel>& panel);
     int selectedRow() const;
+    // The Plot button's checks before anything is stored: with no variable selected, or a scale that
+    // cannot be drawn, the user is told and true returned (the dialog stays open).
+    bool plotRefused();
     // Closing without Plot: an unposted entry of a bound field is dropped.
     void done(int result) override;
 
@@ -113,6 +116,8 @@ protected:
     virtual DefaultScaleLookup defaults() = 0;
     virtual std::optional<ScalePanel> scalePanel(int slot, const QString& name) = 0;
     virtual void leaveSlider(int slot, const QString& name, bool minSlider, int shownValue) = 0;
+    // Why a selected variable's scale cannot be drawn, empty when all can.
+    virtual QString selectedScaleProblem() = 0;
     // Enables the period controls of the option.
     virtual void enableTimeControls(const TimeControls& controls) = 0;
 

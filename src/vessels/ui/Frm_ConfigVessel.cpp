@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 
+#include "base/ui/Command.h"
 #include "base/Finally.h"
 #include "base/ui/DBGrid.h"
 #include "base/ui/HelpContext.h"
@@ -53,10 +54,10 @@ Frm_ConfigVessel::Frm_ConfigVessel(store::DM_System& dm, VesselWindow& window, Q
     grid->addLayout(below, 4, 0, 1, 2);
     grid->setColumnStretch(0, 1);
 
-    connect(Cmd_Add, &QPushButton::clicked, this, &Frm_ConfigVessel::Cmd_AddClick);
-    connect(Cmd_Delete, &QPushButton::clicked, this, &Frm_ConfigVessel::Cmd_DeleteClick);
-    connect(Cmd_Rename, &QPushButton::clicked, this, &Frm_ConfigVessel::Cmd_RenameClick);
-    connect(Cmd_Ok, &QPushButton::clicked, this, &Frm_ConfigVessel::Cmd_OkClick);
+    connectCommand(Cmd_Add, &QPushButton::clicked, this, &Frm_ConfigVessel::Cmd_AddClick);
+    connectCommand(Cmd_Delete, &QPushButton::clicked, this, &Frm_ConfigVessel::Cmd_DeleteClick);
+    connectCommand(Cmd_Rename, &QPushButton::clicked, this, &Frm_ConfigVessel::Cmd_RenameClick);
+    connectCommand(Cmd_Ok, &QPushButton::clicked, this, &Frm_ConfigVessel::Cmd_OkClick);
     FormCreate();
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/ui/Command.h"
 #include "base/ui/DBNumberField.h"
 #include "base/Finally.h"
 #include "base/ui/ButtonRow.h"
@@ -94,8 +95,8 @@ Frm_Options::Frm_Options(store::DM_System& dm, QWidget* parent) : QDialog(parent
     column->addLayout(buttons);
 
     loadRecord();
-    connect(&vessels, &store::Table::afterScroll, this, &Frm_Options::loadRecord);
-    connect(DBCheckBox1, &QCheckBox::clicked, this, [this](bool checked) {
+    connectCommand(&vessels, &store::Table::afterScroll, this, &Frm_Options::loadRecord);
+    connectCommand(DBCheckBox1, &QCheckBox::clicked, this, [this](bool checked) {
         store::Table& t = m_dm.Tab_Vessels();
         if (t.isEmpty())
             return;
@@ -103,7 +104,7 @@ Frm_Options::Frm_Options(store::DM_System& dm, QWidget* parent) : QDialog(parent
             t.Edit();
         t.setAsBoolean(fld::AutoImport, checked);
     });
-    connect(Cmd_OK, &QPushButton::clicked, this, &Frm_Options::Cmd_OKClick);
+    connectCommand(Cmd_OK, &QPushButton::clicked, this, &Frm_Options::Cmd_OKClick);
     const bool any = !vessels.isEmpty();
     for (QWidget* w : {static_cast<QWidget*>(OvcDbTxt_STMaxDays), static_cast<QWidget*>(DBCheckBox1),
                        static_cast<QWidget*>(OvcDbTxt_MaxDaily), static_cast<QWidget*>(OvcDbTxt_MaxVoyage),

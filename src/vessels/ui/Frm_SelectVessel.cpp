@@ -2,8 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include "base/ui/Command.h"
 #include "base/Finally.h"
 #include "base/ui/DBGrid.h"
 #include "base/ui/ButtonRow.h"
@@ -19,6 +21,10 @@ Frm_SelectVessel::Frm_SelectVessel(store::DM_System& dm, VesselWindow& window, Q
     setObjectName(QStringLiteral("Frm_SelectVessel"));
     setWindowTitle(QStringLiteral("Orvalis - Select Vessel"));
     resize(363, 264);
+    // In the middle of the screen: at start-up the main window it opens over may not have its
+    // maximised size yet, and a dialog centred on it would stay where its smaller size had it.
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 
     DBGridSelectVessel = new DBGrid(dm.Tab_Vessels(), {{store::fld::VesselName, QStringLiteral("Vessel Name")}});
     DBGridSelectVessel->setObjectName(QStringLiteral("DBGridSelectVessel"));
@@ -30,9 +36,9 @@ Frm_SelectVessel::Frm_SelectVessel(store::DM_System& dm, VesselWindow& window, Q
     column->addWidget(DBGridSelectVessel, 1);
     column->addLayout(buttons);
 
-    connect(Cmd_Ok, &QPushButton::clicked, this, &Frm_SelectVessel::Cmd_OkClick);
+    connectCommand(Cmd_Ok, &QPushButton::clicked, this, &Frm_SelectVessel::Cmd_OkClick);
     connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGridSelectVessel, &QAbstractItemView::doubleClicked, this, &Frm_SelectVessel::Cmd_OkClick);
+    connectCommand(DBGridSelectVessel, &QAbstractItemView::doubleClicked, this, &Frm_SelectVessel::Cmd_OkClick);
 }
 
 void Frm_SelectVessel::Cmd_OkClick()

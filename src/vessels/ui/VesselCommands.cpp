@@ -2,21 +2,25 @@
 
 #include <QAction>
 
+#include "base/ui/Command.h"
 #include "base/Prompts.h"
+#include "store/DM_System.h"
 #include "vessels/SelectVessel.h"
 #include "vessels/ui/Frm_ConfigVessel.h"
 #include "vessels/ui/Frm_Options.h"
+#include "vessels/ui/Frm_Particulars.h"
 #include "vessels/ui/Frm_SelectVessel.h"
 
 namespace orv {
 
 void wireVesselCommands(const VesselActions& actions, store::DM_System& dm, VesselWindow& window, QWidget* parent)
 {
-    QObject::connect(actions.selectVessel, &QAction::triggered, parent,
-                     [&dm, &window, parent] { selectVesselCommand(dm, window, parent); });
-    QObject::connect(actions.configVessel, &QAction::triggered, parent,
-                     [&dm, &window, parent] { configVesselCommand(dm, window, parent); });
-    QObject::connect(actions.option, &QAction::triggered, parent, [&dm, parent] { optionCommand(dm, parent); });
+    connectCommand(actions.selectVessel, &QAction::triggered, parent,
+                   [&dm, &window, parent] { selectVesselCommand(dm, window, parent); });
+    connectCommand(actions.configVessel, &QAction::triggered, parent,
+                   [&dm, &window, parent] { configVesselCommand(dm, window, parent); });
+    connectCommand(actions.option, &QAction::triggered, parent, [&dm, parent] { optionCommand(dm, parent); });
+    connectCommand(actions.particulars, &QAction::triggered, parent, [&dm, parent] { particularsCommand(dm, parent); });
 }
 
 void selectVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent)
@@ -39,6 +43,16 @@ void configVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* pa
 void optionCommand(store::DM_System& dm, QWidget* parent)
 {
     Frm_Options dialog(dm, parent);
+    dialog.exec();
+}
+
+void particularsCommand(store::DM_System& dm, QWidget* parent)
+{
+    if (dm.state().CurrentVesselName.isEmpty()) {
+        Prompts::instance().message(QString::fromLatin1(kNoVesselSelectedMessage));
+        return;
+    }
+    Frm_Particulars dialog(dm, parent);
     dialog.exec();
 }
 

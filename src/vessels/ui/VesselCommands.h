@@ -1,5 +1,5 @@
-// The vessel unit's commands of the main window: the vessel selection, the vessel configuration and
-// the options dialog, each created for the call, shown modally and destroyed when it closes.
+// The vessel unit's commands of the main window: the vessel selection, the vessel configuration,
+// the options and the particulars dialogs, each created for the call, shown modally and destroyed when it closes.
 #pragma once
 
 class QAction;
@@ -17,6 +17,7 @@ struct VesselActions {
     QAction* selectVessel = nullptr;  // Action_SelectVessel
     QAction* configVessel = nullptr;  // Action_ConfigVessel
     QAction* option = nullptr;        // Action_Option
+    QAction* particulars = nullptr;   // Action_Particulars
 };
 
 // Connects the actions to their commands; `window` (the main window) follows the vessel switch.
@@ -27,5 +28,8 @@ void wireVesselCommands(const VesselActions& actions, store::DM_System& dm, Vess
 void selectVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent);
 void configVesselCommand(store::DM_System& dm, VesselWindow& window, QWidget* parent);
 void optionCommand(store::DM_System& dm, QWidget* parent);
+// The particulars of the current vessel; without one the message kNoVesselSelectedMessage.
+void particularsCommand(store::DM_System& dm, QWidget* parent);
+inline const char kNoVesselSelectedMessage[] = "Please select a vessel first.";
 
 }  // namespace orv

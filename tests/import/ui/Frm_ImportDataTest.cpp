@@ -138,7 +138,9 @@ TEST_F(FrmImportDataTest, FailedUnzipKeepsBrowseAndLogsNothing)
     EXPECT_EQ(dialog->Lbl_SourceFileName->toolTip(), p.path);
     prompts.queueConfirm(true);
     dialog->Cmd_StartImportClick();
-    EXPECT_EQ(prompts.texts(PromptKind::Message), QStringList{zipResultText(ZipResult::ArchiveDamaged, p.path)});
+    // What is wrong and what the user can do.
+    EXPECT_EQ(prompts.texts(PromptKind::Message),
+              QStringList{zipResultText(ZipResult::ArchiveDamaged, p.path) + ' ' + kDamagedPackageAdviceManual});
     EXPECT_EQ(dialog->Lbl_Status->text(), "Unzip operation FAILED.");
     EXPECT_EQ(dialog->ProgressBar_Import->value(), 0);  // the bar ends with the outcome
     EXPECT_FALSE(dialog->Cmd_StartImport->isEnabled());

@@ -28,6 +28,7 @@
 #include "base/ui/CaptionPanel.h"
 #include "reports/QrpDocument.h"
 #include "reports/ReportArchive.h"
+#include "reports/ReportError.h"
 #include "reports/ui/ReportBrowser.h"
 #include "reports/ui/ReportPreview.h"
 #include "shell/ui/CurrentPrinter.h"
@@ -292,6 +293,7 @@ TEST_F(ReportBrowserTest, DamagedReportsAreReportedAndTheBrowserGoesOn)
     chooseTab(kDaily);
     ASSERT_EQ(prompts.count(PromptKind::Error), 1);
     EXPECT_TRUE(prompts.texts(PromptKind::Error).first().contains(truncated)) << prompts.texts(PromptKind::Error).first().toStdString();
+    EXPECT_TRUE(prompts.texts(PromptKind::Error).first().endsWith(kDamagedReportAdvice)) << "says what the user can do";
     EXPECT_EQ(preview().document(), nullptr);
     EXPECT_EQ(preview().pageText(), "");
     EXPECT_FALSE(preview().Cmd_Next->isEnabled());

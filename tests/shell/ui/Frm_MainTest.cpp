@@ -135,7 +135,8 @@ TEST_F(FrmMainTest, StateBeforeTheFirstSelection)
                                      "View Voyage Summary Data ..."}));
     EXPECT_EQ(enabled, (QStringList{"Action_SelectVessel", "Action_Exit", "Action_ConfigVessel", "Action_Option",
                                     "Action_Content", "Action_Index", "Action_Search", "Action_About",
-                                    "Action_PrinterDialog", "Action_SetupVoyageSummary"}));
+                                    "Action_PrinterDialog", "Action_SetupVoyageSummary", "Action_FleetOverview",
+                                    "Action_Particulars"}));
     EXPECT_EQ(main->ActionList1->Action_SelectVessel->toolTip(), "Select a Vessel");
     EXPECT_EQ(main->ActionList1->Action_SetupLT->toolTip(), "View Setup Page for Long Trend");
     EXPECT_EQ(main->ActionList1->Action_PrinterDialog->toolTip(), "Select printer for reports");
@@ -292,11 +293,15 @@ TEST_F(FrmMainTest, AwkwardVesselNamesShowTheirOwnLastImport)
     }
 }
 
+// The error box says why; the program goes on (the error does not leave the dialog's OK button).
 TEST_F(FrmMainTest, MissingVesselFolderStopsTheSwitchAfterThePanels)
 {
     const QString dir = inst.addVessel(dm, "Ghost");
     QDir(dir).removeRecursively();
-    EXPECT_THROW(selectVessel("Ghost"), VesselFolderMissingError);
+    prompts.expect(PromptKind::Error,
+                   "The vessel folder " + QDir::toNativeSeparators(dir) + " does not exist or cannot be read.");
+    selectVessel("Ghost");
+    EXPECT_EQ(prompts.pendingExpectations(), 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // the dialog closed
     EXPECT_FALSE(main->Panel_Reports->isHidden());
     EXPECT_TRUE(main->ActionList1->Action_ImportNewVesselData->isEnabled());

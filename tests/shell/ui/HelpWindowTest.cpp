@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -270,4 +272,26 @@ TEST_F(HelpWindowTest, HelpOpenedFromAModalDialogOutlivesIt)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window.data(), &escape);
     EXPECT_FALSE(window->isVisible());
+}
+
+// Every contents title shows whole: the pane opens wide enough for the longest, and a pane made
+// narrower scrolls sideways instead of cutting titles.
+TEST(HelpWindowContents, EveryTitleShowsWhole)
+{
+    HelpWindow window;
+    window.openFile(builtHelpFile());
+    window.show();
+    QTreeWidget* tree = window.contentsTree();
+    const int titles = static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0);
+    ASSERT_GT(titles, 0);
+    EXPECT_GE(tree->viewport()->width(), titles);
+    EXPECT_GE(tree->columnWidth(0), titles);
+
+    window.resize(500, 400);
+    auto* splitter = qobject_cast<QSplitter*>(window.tabs()->parentWidget());
+    ASSERT_NE(splitter, nullptr);
+    splitter->setSizes({120, 380});
+    QCoreApplication::processEvents();
+    EXPECT_GE(tree->columnWidth(0), titles);
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
 }

@@ -129,8 +129,9 @@ TEST_F(MainCommandsTest, MenusToolbarAndPopupsShowTheActions)
                            "Select &Printer ...", "-", "Print &Long Trend Plot", "Print &Short Trend Plot", "-",
                            "E&xit"}));
     EXPECT_EQ(menuEntries(main->Mnu_Tools),
-              (QStringList{"&View Setup of Long Trend", "View Setup of Short Trend", "View Voyage Summary Data ...", "-",
-                           "&Configurate Vessel ...", "&Options ..."}));
+              (QStringList{"&View Setup of Long Trend", "View Setup of Short Trend", "View Voyage Summary Data ...",
+                           "&Fleet Overview ...", "-", "&Configurate Vessel ...", "Vessel &Particulars ...",
+                           "&Options ..."}));
     EXPECT_EQ(menuEntries(main->Mnu_Help), (QStringList{"Content ...", "Index ...", "Search ...", "-", "About ..."}));
     EXPECT_EQ(menuEntries(main->MnuPop_LTPlot),
               (QStringList{"&View Setup of Long Trend", "-", "Print &Long Trend Plot", "&Help"}));
@@ -164,7 +165,8 @@ TEST_F(MainCommandsTest, MenusToolbarAndPopupsShowTheActions)
         images << image(action);
     EXPECT_EQ(images.size(), 6);
     for (QAction* action : {a.Action_Exit, a.Action_ConfigVessel, a.Action_Option, a.Action_Index, a.Action_Search,
-                            a.Action_About, a.Action_SetupVoyageSummary})
+                            a.Action_About, a.Action_SetupVoyageSummary, a.Action_FleetOverview,
+                            a.Action_Particulars})
         EXPECT_TRUE(action->icon().isNull()) << action->objectName().toStdString();
     // Menu items with their own caption show the action's image as well.
     EXPECT_FALSE(entriesFor(main->Mnu_File, a.Action_SelectVessel).first()->icon().isNull());
@@ -174,7 +176,8 @@ TEST_F(MainCommandsTest, EveryEntryFollowsItsActionsEnabledState)
 {
     const QStringList initiallyEnabled = {"Action_SelectVessel", "Action_Exit", "Action_ConfigVessel", "Action_Option",
                                           "Action_Content", "Action_Index", "Action_Search", "Action_About",
-                                          "Action_PrinterDialog", "Action_SetupVoyageSummary"};
+                                          "Action_PrinterDialog", "Action_SetupVoyageSummary", "Action_FleetOverview",
+                                          "Action_Particulars"};
     for (QAction* action : main->ActionList1->all()) {
         SCOPED_TRACE(action->objectName().toStdString());
         // Where the action shows: menus, toolbar, pop-ups.
@@ -201,6 +204,8 @@ TEST_F(MainCommandsTest, EveryEntryFollowsItsActionsEnabledState)
     EXPECT_EQ(handler.dialogName(), "Frm_ConfigVessel");
 }
 
+// The refresh enables the setup commands only for trend data, so their messages guard a view that
+// is out of date (the table emptied or gone since): the actions are enabled here as such a view has them.
 TEST_F(MainCommandsTest, TrendSetupCommandsWithoutDataShowTheirMessages)
 {
     const QString ltMessage = "There is no Long Trend Data available for this vessel. \r"
@@ -209,11 +214,17 @@ TEST_F(MainCommandsTest, TrendSetupCommandsWithoutDataShowTheirMessages)
                               "Please make sure the vessel crew selects the 'Short Trend' option before exporting data.\r"
                               "Please be informed including 'Short Trend' data may increase the export file size "
                               "considerable.";
+    QAction* setupLT = main->ActionList1->Action_SetupLT;
+    QAction* setupLH = main->ActionList1->Action_SetupLH;
+    auto triggerEnabled = [](QAction* action) {
+        action->setEnabled(true);
+        action->trigger();
+    };
     // No vessel yet: no trend tables at all.
     prompts.expect(PromptKind::Information, ltMessage);
-    main->Action_SetupLTExecute();
+    triggerEnabled(setupLT);
     prompts.expect(PromptKind::Information, stMessage);
-    main->Action_SetupLHExecute();
+    triggerEnabled(setupLH);
 
     // Empty trend tables, then tables with data (the setup dialogs open without a message).
     const QString dir = inst.addVessel(dm, "Alpha");
@@ -221,19 +232,22 @@ TEST_F(MainCommandsTest, TrendSetupCommandsWithoutDataShowTheirMessages)
     TestInstallation::createLoggingHistory(dir, {});
     ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Alpha"}));
     SwitchToSelectedVessel(dm, *main);
+    EXPECT_FALSE(setupLT->isEnabled());
+    EXPECT_FALSE(setupLH->isEnabled());
     prompts.expect(PromptKind::Information, ltMessage);
-    main->Action_SetupLTExecute();
+    triggerEnabled(setupLT);
     prompts.expect(PromptKind::Information, stMessage);
-    main->Action_SetupLHExecute();
+    triggerEnabled(setupLH);
 
     TestInstallation::createLongTrend(dir, {EncodeDate(2024, 1, 1)});
     TestInstallation::createLoggingHistory(dir, {EncodeDateTime(2024, 1, 1, 6, 0, 0)});
     TestInstallation::createTrendSettings(dir);
     SwitchToSelectedVessel(dm, *main);
-    for (auto [command, dialogName] : {std::pair{&Frm_Main::Action_SetupLTExecute, "Frm_SetupLongTrend"},
-                                       std::pair{&Frm_Main::Action_SetupLHExecute, "Frm_SetupLoggingHistory"}}) {
+    for (auto [action, dialogName] : {std::pair{setupLT, "Frm_SetupLongTrend"},
+                                      std::pair{setupLH, "Frm_SetupLoggingHistory"}}) {
+        EXPECT_TRUE(action->isEnabled());
         ModalHandler dialog(orv::test::rejectModal);
-        (main.get()->*command)();
+        action->trigger();
         ASSERT_TRUE(dialog.handled());
         EXPECT_EQ(dialog.dialogName(), dialogName);
     }

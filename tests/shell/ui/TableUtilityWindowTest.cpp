@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,7 +62,10 @@ protected:
     // What the repair window shows while it lingers.
     struct Seen {
         bool shown = false;
-        QString caption, location, message, result;
+        QString caption, location, shownLocation, message, result;
+        QWidget* owner = nullptr;
+        bool active = false;
+        bool fits = false;  // the location's text fits its field
         QStringList values;
         QList<int> bars;
     };
@@ -73,7 +78,12 @@ protected:
                     continue;
                 seen.shown = true;
                 seen.caption = form->windowTitle();
-                seen.location = form->TableLocEdit->text();
+                seen.location = form->TableLocEdit->toolTip();
+                seen.shownLocation = form->TableLocEdit->text();
+                seen.fits = form->TableLocEdit->fontMetrics().horizontalAdvance(seen.shownLocation) <
+                            form->TableLocEdit->contentsRect().width();
+                seen.owner = form->parentWidget();
+                seen.active = form->isActiveWindow();
                 seen.message = form->MessageLB->text();
                 seen.result = form->ResultLB->text();
                 for (QLabel* l : {form->FieldsLB, form->RecSizeLB, form->IndexLB, form->ValidLB, form->RefLB, form->RestructLB,
@@ -112,6 +122,7 @@ TEST_F(TableUtilityWindowTest, TruncatedTableIsRepairedInTheWindowAndOpened)
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(seen.caption, QStringLiteral("Rebuild database table"));
     EXPECT_EQ(seen.location, path(QStringLiteral("Broken.DB")));
+    EXPECT_TRUE(seen.fits);
     EXPECT_EQ(seen.values, (QStringList{"2", "64", "1", "0", "0", seen.values.value(5), "0", "65001", "4096", "1"}));
     EXPECT_EQ(seen.bars, (QList<int>{100, 100, 100, 100}));
     EXPECT_EQ(seen.message, QStringLiteral("Rebuild was successful."));
@@ -163,4 +174,54 @@ TEST(TableUtilityWindow, ProgressMovesTheBarOfItsPhaseOnly)
     EXPECT_EQ(report(kTableProgressCallback - 1, 0, 99), (QList<int>{40, 50, 60, 70}));  // not progress
     form.ClearStatus();
     EXPECT_EQ(report(kTableProgressCallback, 3, 0), (QList<int>{0, 0, 0, 0}));
+}
+
+// The repair starts while a modal dialog is active (the vessel selection, whose choice opened a
+// damaged table): the repair window belongs to that dialog, so the window manager keeps it in front,
+// and takes the focus. A long location shows its start and the file name, the whole path as tooltip.
+TEST_F(TableUtilityWindowTest, RepairWindowBelongsToTheActiveWindowAndShowsTheStartAndNameOfItsTable)
+{
+    const QString folder = inst.root() + QStringLiteral("a folder whose name is long enough/and another one below it/"
+                                                        "Vessels/Nordic Star/");
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("ORVOfficeTab_LongTrend.DB");
+    orv::test::TempInstallation::writeFile(file, "this is no table");
+    QDialog selection;
+    selection.setModal(true);
+    selection.show();
+    selection.activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != &selection; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &selection);
+
+    prompts.expect(PromptKind::Error, QStringLiteral("Error Filling table structure"));
+    Seen seen;
+    watchRepairWindow(seen);
+    RepairTable(file, false);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.owner, &selection);
+    EXPECT_TRUE(seen.active);
+    EXPECT_EQ(seen.location, file);
+    EXPECT_TRUE(seen.fits) << seen.shownLocation.toStdString();
+    EXPECT_TRUE(seen.shownLocation.startsWith(inst.root().left(12))) << seen.shownLocation.toStdString();
+    EXPECT_TRUE(seen.shownLocation.endsWith(QStringLiteral("\u2026/ORVOfficeTab_LongTrend.DB"))) << seen.shownLocation.toStdString();
+    expectPromptsSettled();
+}
+
+TEST(TableUtilityWindow, ElidedPathKeepsTheStartAndTheFileName)
+{
+    const QFontMetrics m(QApplication::font());
+    const QString path = QStringLiteral("/home/office/Database/Vessels/Nordic Star/ORVOfficeTab_LongTrend.DB");
+    const int whole = m.horizontalAdvance(path);
+    EXPECT_EQ(elidedTablePath(path, m, whole), path);
+    for (const int width : {whole * 3 / 4, whole / 2}) {
+        const QString shown = elidedTablePath(path, m, width);
+        EXPECT_LE(m.horizontalAdvance(shown), width);
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("/ho"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026/ORVOfficeTab_LongTrend.DB"))) << shown.toStdString();
+    }
+    // No room for the start beside the name: the name's middle gives way.
+    const QString narrow = elidedTablePath(path, m, m.horizontalAdvance(QStringLiteral("ORVOfficeTab_LongTrend.DB")));
+    EXPECT_TRUE(narrow.contains(QChar(0x2026))) << narrow.toStdString();
+    EXPECT_TRUE(narrow.endsWith(QStringLiteral(".DB"))) << narrow.toStdString();
 }

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -66,6 +67,14 @@ void chooseAvailable(QListWidget* list, const QStringList& names)
     list->clearSelection();
     for (const QString& n : names)
         list->findItems(n, Qt::MatchExactly).value(0)->setSelected(true);
+}
+
+void pressKey(QWidget* w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
 }
 
 void leave(QWidget* w)
@@ -127,6 +136,19 @@ protected:
         store::Table& t = dm.Tab_LoggingHistoryConfig();
         t.First();
         return t;
+    }
+
+    // Both dialogs on the tables written before, shown.
+    struct Dialogs {
+        std::unique_ptr<Frm_SetupLongTrend> lt;
+        std::unique_ptr<Frm_SetupLoggingHistory> lh;
+    };
+    Dialogs openBoth()
+    {
+        Dialogs d{std::make_unique<Frm_SetupLongTrend>(dm, window), std::make_unique<Frm_SetupLoggingHistory>(dm, window, saved)};
+        d.lt->show();
+        d.lh->show();
+        return d;
     }
 
     RecordingTrendWindow window;
@@ -263,10 +285,9 @@ TEST_F(SetupDialogsTest, ScaleSlidersTheirLabelsAndLeavingThem)
 {
     longTrend({{"Alpha", 12.5, 90}, {"Bravo", 12.5, 500}, {"Charlie", 1, 3}});
     loggingHistory({{"Speed", 12.5, 40}});
-    Frm_SetupLongTrend lt(dm, window);
-    Frm_SetupLoggingHistory lh(dm, window, saved);
-    lt.show();
-    lh.show();
+    const Dialogs both = openBoth();
+    Frm_SetupLongTrend& lt = *both.lt;
+    Frm_SetupLoggingHistory& lh = *both.lh;
     struct Case {
         TrendSetupDialog* dialog;
         int row;
@@ -315,6 +336,55 @@ TEST_F(SetupDialogsTest, ScaleSlidersTheirLabelsAndLeavingThem)
     EXPECT_EQ(lh.Lbl_Max->text(), "100");
     leave(lh.TrackBar_Max);
     EXPECT_DOUBLE_EQ(lhRow().asFloat("Variable0Max"), 50);
+}
+
+// Moving the selection with the arrow keys loads the newly current variable's scale, so that
+// entering and leaving a slider stores that variable's own limit into its slot, not the value the
+// panel showed for the variable selected before.
+TEST_F(SetupDialogsTest, KeyboardSelectionRefreshesTheScalePanel)
+{
+    longTrend({{"Alpha", 10, 90}, {"Bravo", 20, 60}, {"Gone", 3, 7}});
+    loggingHistory({{"Speed", 10, 40}, {"Torque", 5, 30}});
+    const Dialogs both = openBoth();
+    Frm_SetupLongTrend& lt = *both.lt;
+    Frm_SetupLoggingHistory& lh = *both.lh;
+    struct Case {
+        TrendSetupDialog* dialog;
+        store::Table& row;
+        QString min0, max0, min1, max1;  // the labels for row 0 and row 1
+        double storedMin1, storedMax0;  // the stored limits, unchanged by entering and leaving
+    };
+    const Case cases[] = {
+        {&lt, ltRow(), "10", "90", "20", "60", 20, 90},
+        {&lh, lhRow(), "20", "80", "5", "30", 5, 40},  // Speed in display units (factor 2)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog->objectName().toStdString());
+        QListWidget* list = c.dialog->Lst_SelectedVars;
+        clickRow(list, 0);
+        EXPECT_EQ(c.dialog->Lbl_Min->text(), c.min0);
+        pressKey(list, Qt::Key_Down);
+        EXPECT_EQ(list->currentRow(), 1);
+        EXPECT_EQ(c.dialog->Lbl_Min->text(), c.min1);
+        EXPECT_EQ(c.dialog->Lbl_Max->text(), c.max1);
+        leave(c.dialog->TrackBar_Min);
+        c.row.First();
+        EXPECT_DOUBLE_EQ(c.row.asFloat("Variable1Min"), c.storedMin1);
+        pressKey(list, Qt::Key_Up);
+        EXPECT_EQ(c.dialog->Lbl_Max->text(), c.max0);
+        leave(c.dialog->TrackBar_Max);
+        c.row.First();
+        EXPECT_DOUBLE_EQ(c.row.asFloat("Variable0Max"), c.storedMax0);
+    }
+    // A variable the catalogue lacks has no scale to show: the panel is disabled (its colour can
+    // still be chosen), and its slot keeps its limits.
+    pressKey(lt.Lst_SelectedVars, Qt::Key_Down);
+    pressKey(lt.Lst_SelectedVars, Qt::Key_Down);
+    EXPECT_EQ(lt.Lst_SelectedVars->currentItem()->text(), "Gone");
+    EXPECT_FALSE(lt.TrackBar_Min->isEnabled());
+    EXPECT_TRUE(lt.Cmd_Color->isEnabled());
+    leave(lt.TrackBar_Min);
+    EXPECT_DOUBLE_EQ(ltRow().asFloat("Variable2Min"), 3);
 }
 
 TEST_F(SetupDialogsTest, ColourDialogStoresAChoiceAndCancelKeepsTheColour)
@@ -374,6 +444,47 @@ TEST_F(SetupDialogsTest, LongTrendPlotDrawsInTheWindowsChart)
     EXPECT_FALSE(ltRow().asBoolean("TimeRecent"));
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible() && w->objectName() == "Frm_Progress");
+}
+
+// Plot refuses a scale that cannot be drawn and names its variable: a minimum equal to the maximum
+// (it would draw a flat line in the middle of the band) or above it, as the plot would set the
+// scale. The dialog stays open and nothing is drawn.
+TEST_F(SetupDialogsTest, PlotRefusesAScaleThatCannotBeDrawn)
+{
+    QList<store::Record> lh;
+    for (int i = 0; i < 4; ++i)
+        lh << store::Record{EncodeDateTime(2024, 3, 1, 6, 0, 0) + i * 0.25, 10.0 + i, 3.0};
+    struct Case {
+        bool longTrend;
+        QList<SlotSetting> slotList;
+        QString told;
+    };
+    const Case cases[] = {
+        {true, {{"Alpha", 0, 100}, {"Bravo", 40, 40}}, "The scale of \"Bravo\" cannot be drawn: its minimum 40 equals its maximum."},
+        {true, {{"Alpha", 60, 50}}, "The scale of \"Alpha\" cannot be drawn: its minimum 60 lies above its maximum 50."},
+        // In display units (factor 2).
+        {false, {{"Speed", 20, 20}}, "The scale of \"Speed\" cannot be drawn: its minimum 40 equals its maximum."},
+        // A variable the catalogue lacks would be drawn on the scale 0 to 0.
+        {false, {{"Speed", 0, 50}, {"Ghost", 0, 5}}, "The scale of \"Ghost\" cannot be drawn: its minimum 0 equals its maximum."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        dm.Session_ORVOfficeVessel().Close();
+        std::unique_ptr<TrendSetupDialog> d;
+        if (c.longTrend) {
+            longTrend(c.slotList);
+            d = std::make_unique<Frm_SetupLongTrend>(dm, window);
+        } else {
+            createLoggingHistory({"Speed", "Ghost"}, lh, {{"Speed", "double", 0.0, 100.0}}, c.slotList, 1);
+            d = std::make_unique<Frm_SetupLoggingHistory>(dm, window, saved);
+        }
+        d->show();
+        prompts.expect(PromptKind::Warning, c.told);
+        d->Cmd_Plot->click();
+        EXPECT_EQ(prompts.pendingExpectations(), 0);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_FALSE(window.printEnabled.has_value());
+    }
 }
 
 TEST_F(SetupDialogsTest, LoggingHistoryOpensWithItsPeriodControls)

@@ -92,6 +92,10 @@ TEST_F(SnapshotPrintTest, OneA4PortraitPageWithTitleVesselAndFooter)
     EXPECT_TRUE(text.contains("Long Trend Snapshot"));
     EXPECT_TRUE(text.contains(QRegularExpression("Vessel :\\s+Test Vessel")));
     EXPECT_TRUE(text.contains("Alpha [kW]"));  // the chart's own text
+    // The scale's values from the bottom to the top of the band, the top one included (with no
+    // title above the band, its label once fell off the chart's top edge).
+    for (const char* value : {"0", "100", "200"})
+        EXPECT_TRUE(text.contains(QRegularExpression(QString("\\b%1\\b").arg(value)))) << value;
     const QRegularExpressionMatch footer =
         QRegularExpression("Snapshot printed :\\s+(\\d\\d-[A-Z][a-z]{2}-\\d{4})\\s+(\\d\\d:\\d\\d:\\d\\d)").match(text);
     ASSERT_TRUE(footer.hasMatch()) << text.toStdString();

@@ -17,6 +17,8 @@
 #include "store/Session.h"
 #include "trends/LoggingHistory.h"
 #include "trends/LongTrend.h"
+#include "trends/PlotReadout.h"
+#include "trends/Snapshot.h"
 #include "trends/ui/CalendarTicker.h"
 #include "trends/ui/TrendChart.h"
 
@@ -153,22 +155,43 @@ TEST_F(DemoLongTrend, ReadoutUnderTheMouse)
     chart.show();
     chart.showModel(model);
     chart.replot();
+    // The pointer in the middle of the power band, wherever the curve is: the read-out shows the
+    // data of the day nearest to it, not the pointer's height.
     const QRect band1 = chart.bandRect(1)->rect();
     const QPointF at = band1.center();
     QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&chart, &move);
     const TrendChart::Readout r = chart.readoutAt(at);
     EXPECT_EQ(r.band, 1);
-    EXPECT_GT(r.time, model.periodStart);
-    EXPECT_LT(r.time, model.periodEnd);
-    EXPECT_NEAR(r.value, (model.bands[1].minimum + model.bands[1].maximum) / 2, (model.bands[1].maximum - model.bands[1].minimum) / 50);
+    const double pointer = chart.timeAxis(1)->pixelToCoord(at.x());
+    const QVector<double>& days = model.bands[1].data.x;
+    const int record = int(days.indexOf(r.time));
+    ASSERT_GE(record, 0);
+    EXPECT_LE(std::abs(r.time - pointer), 0.5 + 1e-9);
+    const QString date = FormatDateTime(QStringLiteral("dd.mmm.yyyy"), r.time);  // days, no time of day
+    EXPECT_EQ(chart.readoutLabel(1), date + QStringLiteral("   ") + readoutValue(model.bands[1], model.bands[1].data.y[record]));
+    EXPECT_TRUE(chart.readoutLabel(1).endsWith(QStringLiteral(" kW")) || chart.readoutLabel(1).endsWith(QStringLiteral("no value")));
+    // Every other band shows its own value of that day with its unit.
+    for (const int b : {0, 2, 3}) {
+        const PlotBand& band = model.bands[b];
+        EXPECT_EQ(chart.readoutLabel(b), readoutValue(band, band.data.y[int(band.data.x.indexOf(r.time))])) << b;
+    }
+    EXPECT_TRUE(chart.readoutLabel(0).endsWith(QStringLiteral(" kn")) || chart.readoutLabel(0) == QStringLiteral("no value"));
     EXPECT_EQ(chart.shownReadout(), r.text);
-    EXPECT_TRUE(r.text.startsWith(FormatDateTime(QStringLiteral("dd.mm.yyyy"), r.time)));
+    EXPECT_TRUE(r.text.startsWith(date + QStringLiteral("   Ship Speed Log: "))) << r.text.toStdString();
+    // Straight down into the next band: the same day, its time now in that band's box.
+    const QPointF below(at.x(), chart.bandRect(2)->rect().center().y());
+    QMouseEvent down(QEvent::MouseMove, below, chart.mapToGlobal(below), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&chart, &down);
+    EXPECT_EQ(chart.shownReadout(), r.text);
+    EXPECT_TRUE(chart.readoutLabel(2).startsWith(date));
+    EXPECT_FALSE(chart.readoutLabel(1).startsWith(date));
     // Over the title: no read-out.
     const QPointF title(10, 5);
     QMouseEvent away(QEvent::MouseMove, title, chart.mapToGlobal(title), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&chart, &away);
     EXPECT_TRUE(chart.shownReadout().isEmpty());
+    EXPECT_TRUE(chart.readoutLabel(1).isEmpty());
 }
 
 TEST_F(DemoLongTrend, PngAndPainterRenderings)
@@ -272,4 +295,68 @@ TEST(CalendarTicks, ExactCalendarSteps)
         const bool multiLine = QByteArray(c.pattern).contains(' ');
         EXPECT_EQ(CalendarTicker(c.step, QLatin1String(c.pattern), multiLine).labelFor(ticks[0]), QLatin1String(c.firstLabel));
     }
+}
+
+namespace {
+
+// One band 0..10 over ten days: at the maximum on days 0-2, at the minimum on days 3-6, mid-band after.
+PlotModel edgeModel(int bands)
+{
+    PlotModel m;
+    m.title = QStringLiteral("Edges");
+    m.periodStart = EncodeDate(2024, 3, 1);
+    m.periodEnd = m.periodStart + 9;
+    m.bottom = longTrendBottomAxis(9);
+    const QList<BandPosition> positions = bandPositions(bands);
+    m.separators = separatorRects(positions);
+    for (int b = 0; b < bands; ++b) {
+        PlotBand band;
+        band.title = QStringLiteral("Band %1").arg(b);
+        band.start = positions[b].start;
+        band.end = positions[b].end;
+        band.minimum = 0;
+        band.maximum = 10;
+        band.data.colour = 0x000000FF;
+        for (int d = 0; d < 10; ++d) {
+            band.data.x << m.periodStart + d;
+            band.data.y << (d < 3 ? 10 : (d < 7 ? 0 : 5));
+        }
+        m.bands << band;
+    }
+    return m;
+}
+
+}  // namespace
+
+// A value at its band's minimum is drawn along the band's lower edge, one at the maximum along the
+// upper edge, on screen and on the snapshot page alike (a line there must not be clipped away).
+TEST(TrendChartEdges, CurvesAlongBothEdgesOfEveryBandShow)
+{
+    const QSize size(800, 600);
+    for (const int bands : {1, 3})
+        for (const bool paper : {false, true}) {
+            SCOPED_TRACE(QString("%1 bands, %2").arg(bands).arg(paper ? "page" : "screen").toStdString());
+            const PlotModel m = paper ? snapshotCopy(edgeModel(bands)) : edgeModel(bands);
+            TrendChart chart;
+            chart.resize(size);
+            chart.showModel(m);
+            QImage image = chart.toPixmap(size.width(), size.height()).toImage();
+            if (paper) {
+                image.fill(Qt::white);
+                QPainter p(&image);
+                paintPlot(m, p, QRectF(QPointF(0, 0), size));
+            }
+            for (int b = 0; b < bands; ++b) {
+                SCOPED_TRACE(b);
+                const QRect r = chart.bandRect(b)->rect();
+                const QCPAxis* time = chart.timeAxis(b);
+                auto along = [&](int fromDay, int toDay, int edge) {
+                    const int x0 = int(time->coordToPixel(m.periodStart + fromDay)) + 3;
+                    const int x1 = int(time->coordToPixel(m.periodStart + toDay)) - 3;
+                    return countColour(image, QRect(x0, edge - 2, x1 - x0, 5), Qt::red) >= x1 - x0;
+                };
+                EXPECT_TRUE(along(0, 2, r.top())) << "at the maximum";
+                EXPECT_TRUE(along(4, 6, r.bottom())) << "at the minimum";
+            }
+        }
 }

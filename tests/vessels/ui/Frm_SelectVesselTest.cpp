@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 
 #include "InstallationTest.h"
 #include "QtPrinters.h"
@@ -16,6 +17,7 @@
 
 using namespace orv;
 using namespace orv::store;
+using orv::test::PromptKind;
 using orv::test::RecordingVesselWindow;
 using orv::test::ScriptedPrompts;
 using orv::test::TestInstallation;
@@ -121,4 +123,43 @@ TEST_F(FrmSelectVesselTest, OkAndDoubleClickSwitchToTheSelectedVessel)
     emit second->DBGridSelectVessel->doubleClicked(zulu);
     EXPECT_EQ(dm.state().CurrentVesselName, "Zulu");
     EXPECT_EQ(second->result(), QDialog::Accepted);
+}
+
+// OK on a vessel whose folder is gone: the error box says so, the dialog closes and the program goes
+// on (the error never leaves the button's slot); the next selection works.
+TEST_F(FrmSelectVesselTest, OkOnAVesselWithoutItsFolderShowsTheErrorAndGoesOn)
+{
+    const QString ghost = inst.addVessel(dm, "Ghost");
+    QDir(ghost).removeRecursively();
+    ASSERT_TRUE(dm.Tab_Vessels().FindKey({"Ghost"}));
+    dialog = std::make_unique<Frm_SelectVessel>(dm, window);
+    dialog->show();
+    prompts.expect(PromptKind::Error,
+                   "The vessel folder " + QDir::toNativeSeparators(ghost) + " does not exist or cannot be read.");
+    EXPECT_NO_THROW(dialog->Cmd_Ok->click());
+    EXPECT_EQ(prompts.pendingExpectations(), 0);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+
+    auto second = std::make_unique<Frm_SelectVessel>(dm, window);
+    second->show();
+    const QModelIndex mike = second->DBGridSelectVessel->model()->index(2, 0);
+    second->DBGridSelectVessel->setCurrentIndex(mike);
+    emit second->DBGridSelectVessel->doubleClicked(mike);
+    EXPECT_EQ(dm.state().CurrentVesselName, "Mike");
+    EXPECT_EQ(window.calls.last(), "preview");
+}
+
+// In the middle of the screen, also over a main window that has not got its maximised size yet
+// (as at start-up, before the window system has maximised it).
+TEST_F(FrmSelectVesselTest, OpensInTheMiddleOfTheScreen)
+{
+    QWidget main;
+    main.setGeometry(0, 0, 300, 200);
+    main.show();
+    Frm_SelectVessel selection(dm, window, &main);
+    selection.show();
+    const QPoint middle = selection.screen()->availableGeometry().center();
+    const QPoint centre = selection.geometry().center();
+    EXPECT_LE((centre - middle).manhattanLength(), 4) << centre.x() << "," << centre.y();
 }

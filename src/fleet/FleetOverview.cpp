@@ -1,0 +1,164 @@
+#include "fleet/FleetOverview.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include "base/ErrorHandler.h"
+#include "emissions/CiiReport.h"
+#include "store/DM_System.h"
+#include "store/FileNames.h"
+#include "store/FormatSettings.h"
+#include "store/Schemas.h"
+#include "store/Session.h"
+#include "store/Table.h"
+#include "vessels/Particulars.h"
+#include "vessels/SelectVessel.h"
+
+namespace orv::fleet {
+
+using store::DM_System;
+using store::Table;
+namespace fld = store::fld;
+
+namespace {
+
+void readCii(DM_System& dm, const emissions::TrendDays& days, int year, TDateTime now, FleetRow& row)
+{
+    try {
+        const Particulars p = readParticulars(dm);
+        if (!p.contains(particular::ShipType)) {
+            row.ciiMessage = QStringLiteral("no particulars");
+            return;
+        }
+        const emissions::CiiParticulars cp{p.value(particular::ShipType), particularNumber(p, particular::Deadweight),
+                                           particularNumber(p, particular::GrossTonnage), p.value(particular::Fuel)};
+        const QList<emissions::CiiLine> lines = emissions::vesselCii(days, cp, year, now, true);
+        row.hasCii = true;
+        row.attained = lines.first().attained;
+        row.required = lines.first().required.required;
+        row.rating = lines.first().rating;
+        const emissions::CiiLine& forecast = lines.last();  // the last 90 days' profile, or the year itself
+        row.forecastAttained = forecast.attained;
+        row.forecastRating = forecast.rating;
+    } catch (const std::exception& e) {
+        row.ciiMessage = errorMessage(e);
+    }
+}
+
+void readLastVoyage(DM_System& dm, FleetRow& row)
+{
+    Table& voyages = dm.Tab_VoyageSummary();
+    if (!fileExistsNoCase(dm.state().VesselDatabaseDir + store::tableSchemaOf(voyages.objectName()).fileName))
+        return;
+    dm.OpenTableWithRepair(voyages);
+    if (voyages.isEmpty())
+        return;
+    voyages.Last();
+    row.hasVoyage = true;
+    row.lastArrival = voyages.asDateTime(QStringLiteral("ArrDate"));
+    row.overConsumption = voyages.asFloat(QStringLiteral("ME Total FO OvrCons"));
+}
+
+QString number(double v, int decimals) { return QLocale::c().toString(v, 'f', decimals); }
+
+QString dateText(TDateTime t) { return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), t); }
+
+}  // namespace
+
+QList<FleetRow> fleetOverview(DM_System& dm, int year, TDateTime now, int staleDays)
+{
+    QList<FleetRow> rows;
+    Table& vessels = dm.Tab_Vessels();
+    dm.OpenTableWithRepair(vessels);
+    for (vessels.First(); !vessels.eof(); vessels.Next()) {
+        FleetRow row;
+        row.vessel = vessels.asString(fld::VesselName);
+        row.lastPackage = vessels.asString(fld::SourceFileName);
+        row.lastImport = vessels.asDateTime(fld::LastImportedFile);
+        rows << row;
+    }
+    for (FleetRow& row : rows) {
+        if (row.lastImport > 0)
+            row.ageDays = now - row.lastImport;
+        row.stale = row.lastImport <= 0 || row.ageDays > staleDays;
+        try {
+            makeVesselCurrent(dm, row.vessel);
+            // One read of the trend tables serves the coverage, the year and the forecast.
+            const emissions::TrendDays days = emissions::readTrendDays(dm, emissions::ciiDataFrom(year, now), now);
+            row.coverage30 = days.totals(now - 30, now).coverage();
+            readCii(dm, days, year, now, row);
+            readLastVoyage(dm, row);
+        } catch (const std::exception& e) {
+            row.ciiMessage = errorMessage(e);  // a missing vessel folder, a damaged table: shown, not fatal
+        }
+    }
+    return rows;
+}
+
+CurrentVesselRestore::CurrentVesselRestore(DM_System& dm)
+    : m_dm(dm), m_vessel(dm.state().CurrentVesselName), m_dir(dm.state().VesselDatabaseDir)
+{
+}
+
+CurrentVesselRestore::~CurrentVesselRestore()
+{
+    try {
+        m_dm.Session_ORVOfficeVessel().Close();
+        m_dm.Session_ORVOfficeVessel().ModifyAlias(store::kVesselAlias, QStringLiteral("PATH"), m_dir);
+    } catch (...) {
+        // Closing tables and setting an alias parameter of a loaded configuration do not fail.
+    }
+    m_dm.state().CurrentVesselName = m_vessel;
+    m_dm.state().VesselDatabaseDir = m_dir;
+}
+
+QStringList fleetColumnTitles(int year)
+{
+    return {QStringLiteral("Vessel"),
+            QStringLiteral("Last package"),
+            QStringLiteral("Imported"),
+            QStringLiteral("Age (days)"),
+            QStringLiteral("Coverage 30 days"),
+            QStringLiteral("CII %1 to date").arg(year),
+            QStringLiteral("Attained / required"),
+            QStringLiteral("CII %1 forecast").arg(year),
+            QStringLiteral("Forecast attained"),
+            QStringLiteral("Last voyage arrival"),
+            QStringLiteral("Over-consumption (t)")};
+}
+
+QStringList fleetRowTexts(const FleetRow& r)
+{
+    const bool imported = r.lastImport > 0;
+    return {r.vessel,
+            r.lastPackage,
+            imported ? dateText(r.lastImport) : QStringLiteral("never"),
+            imported ? number(r.ageDays, 1) : QString(),
+            number(100 * r.coverage30, 0) + QLatin1Char('%'),
+            r.hasCii ? QString(r.rating) : r.ciiMessage,
+            r.hasCii ? number(r.attained, 3) + QStringLiteral(" / ") + number(r.required, 3) : QString(),
+            r.hasCii ? QString(r.forecastRating) : QString(),
+            r.hasCii ? number(r.forecastAttained, 3) : QString(),
+            r.hasVoyage ? dateText(r.lastArrival) : QString(),
+            r.hasVoyage ? number(r.overConsumption, 1) : QString()};
+}
+
+QString ratingColour(QChar rating)
+{
+    switch (rating.toLatin1()) {
+    case 'A':
+        return QStringLiteral("#1a9641");
+    case 'B':
+        return QStringLiteral("#a6d96a");
+    case 'C':
+        return QStringLiteral("#ffff66");
+    case 'D':
+        return QStringLiteral("#fdae61");
+    case 'E':
+        return QStringLiteral("#d7191c");
+    default:
+        return QString();
+    }
+}
+
+}  // namespace orv::fleet

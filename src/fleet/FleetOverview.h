@@ -1,0 +1,70 @@
+// The fleet overview: one row per registered vessel with what the office watches across the fleet:
+// the last package imported and its age, the data coverage of the last 30 days, the carbon
+// intensity of the year to date and its year-end forecast (the last 90 days' profile) with their
+// ratings, and the over-consumption of the last voyage. Vessels whose packages stopped coming
+// stand out. The rows are plain values for the window, `orvalis fleet` and the exports.
+#pragma once
+#include <QChar>
+#include <QList>
+#include <QString>
+
+#include "store/DateTime.h"
+
+namespace orv::store {
+class DM_System;
+}
+
+namespace orv::fleet {
+
+constexpr int kDefaultStaleDays = 3;
+
+struct FleetRow {
+    QString vessel;
+    QString lastPackage;          // the package's file name; empty when none was imported
+    TDateTime lastImport = 0;     // its date and time; 0 when none
+    double ageDays = -1;          // now − lastImport; −1 when none
+    bool stale = false;           // no package for more than the stale limit, or never
+    double coverage30 = 0;        // share (0–1) of the last 30 days' hours with trend data
+    bool hasCii = false;
+    QString ciiMessage;           // why there is no rating (no particulars, no data, …)
+    double attained = 0;          // year to date
+    double required = 0;
+    QChar rating;
+    double forecastAttained = 0;  // year end, last 90 days' profile
+    QChar forecastRating;
+    bool hasVoyage = false;
+    TDateTime lastArrival = 0;
+    double overConsumption = 0;   // t, the last voyage's "ME Total FO OvrCons"
+};
+
+// Every registered vessel in the registry's order, for `year` as seen at `now`. The vessels are made
+// current one after the other (as the command-line tools do); CurrentVesselRestore puts the
+// caller's own back.
+QList<FleetRow> fleetOverview(store::DM_System& dm, int year, TDateTime now, int staleDays = kDefaultStaleDays);
+
+// Remembers the current vessel (name and folder) and makes it current again when it goes: the
+// vessel session closed, the vessel alias and the program state pointed back at it.
+class CurrentVesselRestore {
+public:
+    explicit CurrentVesselRestore(store::DM_System& dm);
+    ~CurrentVesselRestore();
+    CurrentVesselRestore(const CurrentVesselRestore&) = delete;
+    CurrentVesselRestore& operator=(const CurrentVesselRestore&) = delete;
+    const QString& vessel() const { return m_vessel; }
+
+private:
+    store::DM_System& m_dm;
+    QString m_vessel;
+    QString m_dir;
+};
+
+// The overview's columns: titles, and each row's texts in the same order.
+QStringList fleetColumnTitles(int year);
+QStringList fleetRowTexts(const FleetRow& row);
+// Index of the columns that show a rating (their background takes the rating's colour).
+constexpr int kRatingColumn = 5;
+constexpr int kForecastRatingColumn = 7;
+// The rating's colour as #rrggbb: A dark green, B light green, C yellow, D orange, E red.
+QString ratingColour(QChar rating);
+
+}  // namespace orv::fleet
