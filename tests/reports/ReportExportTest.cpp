@@ -49,6 +49,7 @@ struct ReadCell {
     QString type;   // openpyxl's data type: "n" number, "d" date-time, "s" text
     QJsonValue value;  // a number, a text, or a date-time / time of day in ISO form
     QString format;
+    bool bold = false;
 };
 using ReadSheet = QHash<QPair<int, int>, ReadCell>;  // (row, column) from 1
 
@@ -62,7 +63,8 @@ QHash<QString, ReadSheet> readWorkbook(const QString& python, const QString& xls
         "for ws in wb.worksheets:\n"
         "    out[ws.title] = [[c.row, c.column, c.data_type,\n"
         "                      c.value.isoformat() if isinstance(c.value, (datetime.datetime, datetime.time)) else c.value,\n"
-        "                      c.number_format] for row in ws.iter_rows() for c in row if c.value is not None]\n"
+        "                      c.number_format, bool(c.font and c.font.b)] for row in ws.iter_rows() for c in row\n"
+        "                     if c.value is not None]\n"
         "print(json.dumps(out))\n");
     bool ok = false;
     const QString json = runProgram(python, {QStringLiteral("-c"), script, xlsx}, &ok);
@@ -72,7 +74,7 @@ QHash<QString, ReadSheet> readWorkbook(const QString& python, const QString& xls
     for (auto it = o.begin(); it != o.end(); ++it)
         for (const QJsonValue& v : it.value().toArray()) {
             const QJsonArray c = v.toArray();
-            sheets[it.key()].insert({c[0].toInt(), c[1].toInt()}, {c[2].toString(), c[3], c[4].toString()});
+            sheets[it.key()].insert({c[0].toInt(), c[1].toInt()}, {c[2].toString(), c[3], c[4].toString(), c[5].toBool()});
         }
     return sheets;
 }
@@ -126,29 +128,21 @@ TEST(ReportExport, XlsxPlacesTextsInRowsAndColumns)
     const auto doc = std::make_unique<QrpDocument>(QrpFile::fromBytes(simulatorReport(2), QStringLiteral("d.qrp")));
     exportXlsx(*doc, xlsx);
 
-    const QString script = QStringLiteral(
-        "import json, sys, openpyxl\n"
-        "wb = openpyxl.load_workbook(sys.argv[1])\n"
-        "out = {}\n"
-        "for ws in wb.worksheets:\n"
-        "    out[ws.title] = [[c.row, c.column, str(c.value), bool(c.font and c.font.b)] for row in ws.iter_rows() for c in row if c.value is not None]\n"
-        "print(json.dumps(out))\n");
-    bool ok = false;
-    const QString json = runProgram(python, {QStringLiteral("-c"), script, xlsx}, &ok);
-    ASSERT_TRUE(ok);
-    const QJsonObject sheets = QJsonDocument::fromJson(json.toUtf8()).object();
-    ASSERT_EQ(sheets.keys(), QStringList({QStringLiteral("Page 1"), QStringLiteral("Page 2")}));
+    const QHash<QString, ReadSheet> sheets = readWorkbook(python, xlsx);
+    QStringList names = sheets.keys();
+    names.sort();
+    ASSERT_EQ(names, QStringList({QStringLiteral("Page 1"), QStringLiteral("Page 2")}));
     for (int page = 0; page < 2; ++page) {
         SCOPED_TRACE(page);
         struct Cell {
             int row, column;
             bool bold;
         };
-        QHash<QString, Cell> at;
-        for (const QJsonValue& v : sheets.value(QStringLiteral("Page %1").arg(page + 1)).toArray()) {
-            const QJsonArray c = v.toArray();
-            at.insert(c[2].toString(), {c[0].toInt(), c[1].toInt(), c[3].toBool()});
-        }
+        QHash<QString, Cell> at;  // the text cells by their text
+        const ReadSheet sheet = sheets.value(QStringLiteral("Page %1").arg(page + 1));
+        for (auto it = sheet.begin(); it != sheet.end(); ++it)
+            if (it->type == QLatin1String("s"))
+                at.insert(it->value.toString(), {it.key().first, it.key().second, it->bold});
         ASSERT_TRUE(at.contains(QStringLiteral("DAILY PERFORMANCE REPORT")));
         EXPECT_TRUE(at.value(QStringLiteral("DAILY PERFORMANCE REPORT")).bold);
         EXPECT_EQ(at.value(QStringLiteral("DAILY PERFORMANCE REPORT")).column, 1);

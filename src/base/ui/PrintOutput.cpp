@@ -7,6 +7,7 @@
 #include <QPrinterInfo>
 
 #include "base/Finally.h"
+#include "base/Prompts.h"
 
 namespace orv {
 
@@ -82,14 +83,18 @@ PrintedTo printOnCurrentPrinter(QPrinter* printer, const QString& title, const Q
     return printed;
 }
 
-QString printedMessage(const PrintedTo& printed, const QString& what)
+void tellWherePrinted(const PrintedTo& printed, const QString& what)
 {
     switch (printed.kind) {
-    case PrintedTo::Paper: break;
-    case PrintedTo::File: return QStringLiteral("The %1 was printed to the file %2").arg(what, printed.file);
-    case PrintedTo::NoPrinter: return QStringLiteral("No printer is installed. The %1 was saved as %2").arg(what, printed.file);
+    case PrintedTo::Paper:
+        break;
+    case PrintedTo::File:
+        Prompts::instance().information(QStringLiteral("The %1 was printed to the file %2").arg(what, printed.file));
+        break;
+    case PrintedTo::NoPrinter:
+        Prompts::instance().information(QStringLiteral("No printer is installed. The %1 was saved as %2").arg(what, printed.file));
+        break;
     }
-    return QString();
 }
 
 }  // namespace orv

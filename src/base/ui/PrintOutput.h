@@ -2,7 +2,7 @@
 // snapshots). The current printer prints onto paper, or, when "Print to File" was chosen for it,
 // into a file; without any printer the pages go into a PDF file the caller names. A print into a
 // file never replaces an earlier file: it takes the next free name ("name (2).pdf", ...), and the
-// caller tells the user where it went (printedMessage).
+// caller tells the user where it went (tellWherePrinted).
 #pragma once
 #include <QString>
 #include <functional>
@@ -31,9 +31,9 @@ struct PrintedTo {
 PrintedTo printOnCurrentPrinter(QPrinter* printer, const QString& title, const QString& fallbackPdf,
                                 const std::function<void(QPrinter&)>& print);
 
-// What the user is told after a print of a `what` ("report", "snapshot"): nothing onto paper,
+// Tells the user where a print of a `what` ("report", "snapshot") went, in an information box:
 // "The report was printed to the file <path>" into a file, "No printer is installed. The report
-// was saved as <path>" without a printer.
-QString printedMessage(const PrintedTo& printed, const QString& what);
+// was saved as <path>" without a printer; nothing onto paper.
+void tellWherePrinted(const PrintedTo& printed, const QString& what);
 
 }  // namespace orv

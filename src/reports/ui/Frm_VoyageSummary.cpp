@@ -143,9 +143,7 @@ void Frm_VoyageSummary::Cmd_PrintClick()
 {
     compose([this] {
         const auto prepared = prepare();
-        const QString message = printedMessage(printVoyageReport(*prepared->report, m_printer, m_dm), QStringLiteral("report"));
-        if (!message.isEmpty())
-            Prompts::instance().information(message);
+        tellWherePrinted(printVoyageReport(*prepared->report, m_printer, m_dm), QStringLiteral("report"));
     });
 }
 

@@ -59,9 +59,7 @@ void Panel_VoyageSummary::printReport(QPrinter* printer)
         const auto prepared = prepareReport();
         printed = printVoyageReport(*prepared->report, printer, m_dm);
     }
-    const QString message = printedMessage(printed, QStringLiteral("report"));
-    if (!message.isEmpty())
-        Prompts::instance().information(message);
+    tellWherePrinted(printed, QStringLiteral("report"));
 }
 
 void Panel_VoyageSummary::exportTo(ExportKind kind)

@@ -241,9 +241,7 @@ void ReportBrowser::Cmd_PrintClick()
             printed = printReportOnCurrentPrinter(*document, &m_window.reportPrinter(), kReportPrintTitle,
                                                   printoutPdfPath(m_dm.state().VesselDatabaseDir, QFileInfo(path).fileName()));
         }
-        const QString message = printedMessage(printed, QStringLiteral("report"));
-        if (!message.isEmpty())
-            Prompts::instance().information(message);
+        tellWherePrinted(printed, QStringLiteral("report"));
     });
 }
 

@@ -1,6 +1,6 @@
 // Printing a report on the program's current printer, all pages, under a print title: onto paper,
 // into a free file beside the one chosen with "Print to File", or without a printer into a PDF file
-// (base/ui/PrintOutput); the caller tells the user where it went (printedMessage) once the
+// (base/ui/PrintOutput); the caller tells the user where it went (tellWherePrinted) once the
 // hourglass is gone.
 #pragma once
 #include <QString>

@@ -24,7 +24,7 @@ QString chooseVoyageExportFile(store::DM_System& dm, ExportKind kind);
 void writeVoyageExport(const reports::ReportDocument& document, const QString& path, ExportKind kind);
 // Prints onto the program's current printer (`printer`, nullptr: none) as every report print does;
 // without a printer into the vessel's export folder as "Voyage Summary <vessel> (printout).pdf".
-// Returns where the pages went, for printedMessage.
+// Returns where the pages went, for tellWherePrinted.
 PrintedTo printVoyageReport(const reports::ReportDocument& document, QPrinter* printer, const store::DM_System& dm);
 
 }  // namespace orv

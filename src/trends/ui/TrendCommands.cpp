@@ -87,9 +87,7 @@ void printSnapshotCommand(store::DM_System& dm, TrendWindow& window, const QStri
     const PrintedTo printed = printOnCurrentPrinter(&window.currentPrinter(), kSnapshotReportTitle,
                                                     snapshotPdfPath(dm, snapshotKind),
                                                     [&](QPrinter& printer) { report.print(printer, lt, lh, vessel, Now()); });
-    const QString message = printedMessage(printed, QStringLiteral("snapshot"));
-    if (!message.isEmpty())
-        Prompts::instance().information(message);
+    tellWherePrinted(printed, QStringLiteral("snapshot"));
 }
 
 }  // namespace orv::trends

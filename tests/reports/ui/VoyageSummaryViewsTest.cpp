@@ -50,12 +50,6 @@ void setFlags(VoyageSummaryFixture& fx, bool all, bool recentVoyages, bool recen
     });
 }
 
-QList<QWidget*> optionControls(VoyageSummaryControls* c)
-{
-    return {c->DBTxt_NumVoyages, c->Lbl_Voyages, c->DBTxt_NumMonths, c->Lbl_Months,
-            c->Lbl_From, c->Date_From, c->Lbl_To, c->Date_To};
-}
-
 // Each option button with the controls only it enables.
 QList<std::pair<QRadioButton*, QList<QWidget*>>> optionGroups(VoyageSummaryControls* c)
 {
@@ -144,8 +138,7 @@ TEST(VoyageSummaryDialog, LoadingShowsTheVoyagesAndLowersNumVoyages)
 
     // "All" disables every option control; the running-hours field follows the skip box only.
     c->Radio_All->click();
-    for (QWidget* w : optionControls(c))
-        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    expectOnlyChosenEnabled(c);
     c->DBChk_Skip->setChecked(true);
     EXPECT_TRUE(c->DBTxt_LimitRunningHours->isEnabled());
     EXPECT_TRUE(fx.config().asBoolean("SkipSmallVoyages"));
@@ -174,8 +167,7 @@ TEST(VoyageSummaryDialog, NoFlagSetChoosesNoOption)
     VoyageSummaryControls* c = dlg.controls();
     for (QRadioButton* r : {c->Radio_All, c->Radio_RecentVoyages, c->Radio_RecentMonths, c->Radio_Specific})
         EXPECT_FALSE(r->isChecked());
-    for (QWidget* w : optionControls(c))
-        EXPECT_FALSE(w->isEnabled());
+    expectOnlyChosenEnabled(c);
 }
 
 // Leaving the LHV field with a value outside the unit's range warns and blocks the report buttons;
