@@ -14,6 +14,7 @@
 #include "base/WaitCursor.h"
 #include "base/ui/BusyButtons.h"
 #include "base/ui/ButtonRow.h"
+#include "base/ui/Command.h"
 #include "reports/VoyageSummary.h"
 #include "reports/ui/ReportDesignerDialog.h"
 #include "reports/ui/VoyagePreviewWindow.h"
@@ -68,15 +69,15 @@ Frm_VoyageSummary::Frm_VoyageSummary(store::DM_System& dm, QPrinter* printer, QW
     root->addLayout(layoutRow);
     root->addLayout(buttons);
 
-    connect(m_controls, &VoyageSummaryControls::reportButtonsEnabledChanged, this, [this](bool on) {
+    connectCommand(m_controls, &VoyageSummaryControls::reportButtonsEnabledChanged, this, [this](bool on) {
         for (QPushButton* b : {Cmd_Preview, Cmd_Print, Cmd_CreatePDF, Cmd_CreateExcel})
             b->setEnabled(on);
     });
-    connect(Cmd_ComposeReport, &QToolButton::clicked, this, &Frm_VoyageSummary::Cmd_ComposeReportClick);
-    connect(Cmd_Preview, &QPushButton::clicked, this, &Frm_VoyageSummary::Cmd_PreviewClick);
-    connect(Cmd_Print, &QPushButton::clicked, this, &Frm_VoyageSummary::Cmd_PrintClick);
-    connect(Cmd_CreatePDF, &QPushButton::clicked, this, &Frm_VoyageSummary::Cmd_CreatePDFClick);
-    connect(Cmd_CreateExcel, &QPushButton::clicked, this, &Frm_VoyageSummary::Cmd_CreateExcelClick);
+    connectCommand(Cmd_ComposeReport, &QToolButton::clicked, this, &Frm_VoyageSummary::Cmd_ComposeReportClick);
+    connectCommand(Cmd_Preview, &QPushButton::clicked, this, &Frm_VoyageSummary::Cmd_PreviewClick);
+    connectCommand(Cmd_Print, &QPushButton::clicked, this, &Frm_VoyageSummary::Cmd_PrintClick);
+    connectCommand(Cmd_CreatePDF, &QPushButton::clicked, this, &Frm_VoyageSummary::Cmd_CreatePDFClick);
+    connectCommand(Cmd_CreateExcel, &QPushButton::clicked, this, &Frm_VoyageSummary::Cmd_CreateExcelClick);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     showPreview = [](QDialog& d) { d.exec(); };
     FormCreate();

@@ -19,6 +19,7 @@
 #include "base/ErrorHandler.h"
 #include "base/ui/HelpContext.h"
 #include "base/Prompts.h"
+#include "base/ui/Command.h"
 #include "reports/PageImage.h"
 #include "reports/VoyageReport.h"
 #include "store/DateTime.h"
@@ -174,23 +175,23 @@ ReportDesignerDialog::ReportDesignerDialog(const QString& layoutPath, QWidget* p
     root->addLayout(body, 1);
     root->addLayout(buttons);
 
-    connect(Edt_Title, &QLineEdit::textEdited, this, &ReportDesignerDialog::pageEdited);
-    connect(Mem_Headers, &QPlainTextEdit::textChanged, this, &ReportDesignerDialog::pageEdited);
-    connect(Cbo_Page, &QComboBox::currentIndexChanged, this, &ReportDesignerDialog::pageEdited);
-    connect(Cbo_Orientation, &QComboBox::currentIndexChanged, this, &ReportDesignerDialog::pageEdited);
-    connect(Chk_Criteria, &QCheckBox::toggled, this, &ReportDesignerDialog::pageEdited);
-    connect(Lst_Columns, &QListWidget::currentRowChanged, this, &ReportDesignerDialog::showColumn);
-    connect(Cbo_Field, &QComboBox::currentTextChanged, this, &ReportDesignerDialog::columnEdited);
-    connect(Edt_Caption, &QLineEdit::textEdited, this, &ReportDesignerDialog::columnEdited);
-    connect(Spn_Width, &QDoubleSpinBox::valueChanged, this, &ReportDesignerDialog::columnEdited);
-    connect(Edt_Format, &QLineEdit::textEdited, this, &ReportDesignerDialog::columnEdited);
-    connect(Cbo_Align, &QComboBox::currentIndexChanged, this, &ReportDesignerDialog::columnEdited);
-    connect(Cbo_Summary, &QComboBox::currentIndexChanged, this, &ReportDesignerDialog::columnEdited);
-    connect(Cmd_AddColumn, &QPushButton::clicked, this, &ReportDesignerDialog::Cmd_AddColumnClick);
-    connect(Cmd_RemoveColumn, &QPushButton::clicked, this, &ReportDesignerDialog::Cmd_RemoveColumnClick);
-    connect(Cmd_MoveUp, &QPushButton::clicked, this, &ReportDesignerDialog::Cmd_MoveUpClick);
-    connect(Cmd_MoveDown, &QPushButton::clicked, this, &ReportDesignerDialog::Cmd_MoveDownClick);
-    connect(Cmd_Save, &QPushButton::clicked, this, &ReportDesignerDialog::save);
+    connectCommand(Edt_Title, &QLineEdit::textEdited, this, &ReportDesignerDialog::pageEdited);
+    connectCommand(Mem_Headers, &QPlainTextEdit::textChanged, this, &ReportDesignerDialog::pageEdited);
+    connectCommand(Cbo_Page, &QComboBox::currentIndexChanged, this, &ReportDesignerDialog::pageEdited);
+    connectCommand(Cbo_Orientation, &QComboBox::currentIndexChanged, this, &ReportDesignerDialog::pageEdited);
+    connectCommand(Chk_Criteria, &QCheckBox::toggled, this, &ReportDesignerDialog::pageEdited);
+    connectCommand(Lst_Columns, &QListWidget::currentRowChanged, this, &ReportDesignerDialog::showColumn);
+    connectCommand(Cbo_Field, &QComboBox::currentTextChanged, this, &ReportDesignerDialog::columnEdited);
+    connectCommand(Edt_Caption, &QLineEdit::textEdited, this, &ReportDesignerDialog::columnEdited);
+    connectCommand(Spn_Width, &QDoubleSpinBox::valueChanged, this, &ReportDesignerDialog::columnEdited);
+    connectCommand(Edt_Format, &QLineEdit::textEdited, this, &ReportDesignerDialog::columnEdited);
+    connectCommand(Cbo_Align, &QComboBox::currentIndexChanged, this, &ReportDesignerDialog::columnEdited);
+    connectCommand(Cbo_Summary, &QComboBox::currentIndexChanged, this, &ReportDesignerDialog::columnEdited);
+    connectCommand(Cmd_AddColumn, &QPushButton::clicked, this, &ReportDesignerDialog::Cmd_AddColumnClick);
+    connectCommand(Cmd_RemoveColumn, &QPushButton::clicked, this, &ReportDesignerDialog::Cmd_RemoveColumnClick);
+    connectCommand(Cmd_MoveUp, &QPushButton::clicked, this, &ReportDesignerDialog::Cmd_MoveUpClick);
+    connectCommand(Cmd_MoveDown, &QPushButton::clicked, this, &ReportDesignerDialog::Cmd_MoveDownClick);
+    connectCommand(Cmd_Save, &QPushButton::clicked, this, &ReportDesignerDialog::save);
     connect(Cmd_Close, &QPushButton::clicked, this, &QDialog::reject);
 
     showLayout();

@@ -14,6 +14,7 @@
 
 #include "base/ErrorHandler.h"
 #include "base/Prompts.h"
+#include "base/ui/Command.h"
 
 namespace orv::reports {
 
@@ -181,12 +182,12 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent)
     column->addLayout(bar);
     column->addWidget(m_scroll, 1);
 
-    connect(Cmd_Next, &QPushButton::clicked, this, &ReportPreview::Cmd_NextClick);
-    connect(Cmd_Prev, &QPushButton::clicked, this, &ReportPreview::Cmd_PrevClick);
-    connect(firstButton, &QPushButton::clicked, this, &ReportPreview::firstPage);
-    connect(lastButton, &QPushButton::clicked, this, &ReportPreview::lastPage);
-    connect(wholePageButton, &QPushButton::clicked, this, [this] { setZoom(Zoom::WholePage); });
-    connect(pageWidthButton, &QPushButton::clicked, this, [this] { setZoom(Zoom::PageWidth); });
+    connectCommand(Cmd_Next, &QPushButton::clicked, this, &ReportPreview::Cmd_NextClick);
+    connectCommand(Cmd_Prev, &QPushButton::clicked, this, &ReportPreview::Cmd_PrevClick);
+    connectCommand(firstButton, &QPushButton::clicked, this, &ReportPreview::firstPage);
+    connectCommand(lastButton, &QPushButton::clicked, this, &ReportPreview::lastPage);
+    connectCommand(wholePageButton, &QPushButton::clicked, this, [this] { setZoom(Zoom::WholePage); });
+    connectCommand(pageWidthButton, &QPushButton::clicked, this, [this] { setZoom(Zoom::PageWidth); });
     updateButtons();
 }
 

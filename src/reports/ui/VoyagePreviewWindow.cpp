@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "base/ui/Command.h"
 #include "reports/PageImage.h"
 
 namespace orv {
@@ -40,8 +41,8 @@ VoyagePreviewWindow::VoyagePreviewWindow(const reports::ReportDocument& document
     auto* root = new QVBoxLayout(this);
     root->addWidget(scroll, 1);
     root->addLayout(buttons);
-    connect(Cmd_Prev, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
-    connect(Cmd_Next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    connectCommand(Cmd_Prev, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    connectCommand(Cmd_Next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
     connect(Cmd_Close, &QPushButton::clicked, this, &QDialog::accept);
     resize(1200, 900);
     showPage(0);

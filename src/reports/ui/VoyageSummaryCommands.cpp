@@ -51,7 +51,7 @@ Panel_VoyageSummary* wireVoyageSummaryCommands(reports::ReportBrowser& browser, 
     hooks.buttonsEnabled = [panel] { return panel->reportButtonsEnabled(); };
     browser.setVoyageSummaryHooks(std::move(hooks));
 
-    QObject::connect(panel, &Panel_VoyageSummary::reportButtonsEnabledChanged, panel, [panel, &browser](bool enabled) {
+    connectCommand(panel, &Panel_VoyageSummary::reportButtonsEnabledChanged, panel, [panel, &browser](bool enabled) {
         if (!panel->isVisible())
             return;
         const reports::ReportControls& c = browser.controls();

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "base/ui/DBNumberField.h"
+#include "base/ui/Command.h"
 #include "store/DM_System.h"
 #include "store/FormatSettings.h"
 #include "store/Table.h"
@@ -165,11 +166,11 @@ VoyageSummaryControls::VoyageSummaryControls(store::DM_System& dm, Variant varia
                                                       Date_From, Lbl_To, Date_To})
         w->setEnabled(false);
 
-    connect(Radio_All, &QRadioButton::clicked, this, [this] { choose(Radio_All); });
-    connect(Radio_RecentVoyages, &QRadioButton::clicked, this, [this] { choose(Radio_RecentVoyages); });
-    connect(Radio_RecentMonths, &QRadioButton::clicked, this, [this] { choose(Radio_RecentMonths); });
-    connect(Radio_Specific, &QRadioButton::clicked, this, [this] { choose(Radio_Specific); });
-    connect(DBChk_Skip, &QCheckBox::toggled, this, [this](bool on) {
+    connectCommand(Radio_All, &QRadioButton::clicked, this, [this] { choose(Radio_All); });
+    connectCommand(Radio_RecentVoyages, &QRadioButton::clicked, this, [this] { choose(Radio_RecentVoyages); });
+    connectCommand(Radio_RecentMonths, &QRadioButton::clicked, this, [this] { choose(Radio_RecentMonths); });
+    connectCommand(Radio_Specific, &QRadioButton::clicked, this, [this] { choose(Radio_Specific); });
+    connectCommand(DBChk_Skip, &QCheckBox::toggled, this, [this](bool on) {
         DBChk_SkipClick();
         if (m_loading)
             return;
@@ -181,11 +182,11 @@ VoyageSummaryControls::VoyageSummaryControls(store::DM_System& dm, Variant varia
             t.Post();
         }
     });
-    connect(DBTxt_UserLHV, &QLineEdit::textEdited, this, &VoyageSummaryControls::DBTxt_UserLHVChange);
+    connectCommand(DBTxt_UserLHV, &QLineEdit::textEdited, this, &VoyageSummaryControls::DBTxt_UserLHVChange);
     for (DBNumberField* f : {DBTxt_NumVoyages, DBTxt_NumMonths, DBTxt_LimitRunningHours})
-        connect(f, &QAbstractSpinBox::editingFinished, this, &VoyageSummaryControls::postPendingEdit);
+        connectCommand(f, &QAbstractSpinBox::editingFinished, this, &VoyageSummaryControls::postPendingEdit);
     for (auto signal : {&Table::afterOpen, &Table::afterScroll, &Table::afterPost})
-        connect(&config, signal, this, &VoyageSummaryControls::loadBoundFields);
+        connectCommand(&config, signal, this, &VoyageSummaryControls::loadBoundFields);
     // A settings record that cannot be read is reported, and the controls stay as built.
     runHandled([this] { loadBoundFields(); });
 }

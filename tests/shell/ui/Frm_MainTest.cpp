@@ -132,7 +132,7 @@ TEST_F(FrmMainTest, StateBeforeTheFirstSelection)
                                      "View Setup of Short Trend", "Print &Short Trend Plot", "Print &Long Trend Plot",
                                      "Show Import &Log", "E&xit", "Config Vessel", "&Options ...", "Content ...",
                                      "Index ...", "Search ...", "About ...", "Select &Printer ...",
-                                     "View Voyage Summary Data ..."}));
+                                     "View Voyage Summary Data ...", "&Fleet Overview ...", "Vessel &Particulars ..."}));
     EXPECT_EQ(enabled, (QStringList{"Action_SelectVessel", "Action_Exit", "Action_ConfigVessel", "Action_Option",
                                     "Action_Content", "Action_Index", "Action_Search", "Action_About",
                                     "Action_PrinterDialog", "Action_SetupVoyageSummary", "Action_FleetOverview",
