@@ -15,6 +15,7 @@
 #include "store/Session.h"
 #include "store/Table.h"
 #include "store/FileNames.h"
+#include "store/Installation.h"
 
 namespace orv::sim {
 
@@ -104,37 +105,18 @@ void writeVessel(const QString& folder, const QString& packageFolder, const QStr
 void CreateDemoInstallation(const QString& dirArg, const DemoOptions& o)
 {
     const QString dir = QDir(dirArg).absolutePath() + QLatin1Char('/');
-    const QString dbDir = dir + QLatin1String("Database/");
-    const QString vesselsDir = dbDir + QLatin1String("Vessels/");
+    const store::InstallationFolders folders = store::newInstallationFolders(dir);
+    const QString vesselsDir = folders.vessels;
     if (!QDir().mkpath(vesselsDir))
         throw OrvError(QStringLiteral("Cannot create the folder %1").arg(vesselsDir));
     const TDateTime end = o.end > 0 ? o.end : Today();
 
     // The installation's engine configuration, loaded so that its tables are written through the engine.
-    const QString config = dir + QLatin1String("engine.cfg");
-    store::AliasRegistry::writeConfig(config, {{store::kProgramAlias, dbDir}, {store::kVesselAlias, vesselsDir}});
-    store::AliasRegistry::instance().load(config);
+    store::writeEngineConfig(dir + QLatin1String("engine.cfg"), folders);
     store::Session session(QStringLiteral("ORV_Demo"));
 
-    QList<QVariantList> units;
-    for (const UnitDef& u : displayUnits())
-        units << QVariantList{u.unit, u.displayed, u.offset, u.factorPos, u.factorNeg};
-    createProgramTable(session, fileOf("Tab_Units"),
-                       {field(QStringLiteral("UnitName"), FieldType::String, 20),
-                        field(QStringLiteral("Displayed"), FieldType::String, 20),
-                        field(QStringLiteral("Offset"), FieldType::Float), field(QStringLiteral("FactorPos"), FieldType::Float),
-                        field(QStringLiteral("FactorNeg"), FieldType::Float)},
-                       {QStringLiteral("UnitName")}, units);
-
-    createProgramTable(session, fileOf("Tab_VoyageSummaryConfig"),
-                       {field(QStringLiteral("All"), FieldType::Bool), field(QStringLiteral("RecentVoyages"), FieldType::Bool),
-                        field(QStringLiteral("RecentMonths"), FieldType::Bool), field(QStringLiteral("Specific"), FieldType::Bool),
-                        field(QStringLiteral("FromDate"), FieldType::DateTime), field(QStringLiteral("ToDate"), FieldType::DateTime),
-                        field(QStringLiteral("NumVoyages"), FieldType::SmallInt), field(QStringLiteral("NumMonths"), FieldType::SmallInt),
-                        field(QStringLiteral("SkipSmallVoyages"), FieldType::Bool),
-                        field(QStringLiteral("LimitRunningHours"), FieldType::SmallInt),
-                        field(QStringLiteral("FOHHV_for_Overcons"), FieldType::Float)},
-                       {}, {{true, false, false, false, end - 90, end + EncodeTime(23, 59, 0), 5, 3, false, 24, 42700.0}});
+    store::createDisplayUnitsTable(session);
+    store::createVoyageSummaryConfigTable(session, end);
 
     QList<QVariantList> vessels;
     QList<QVariantList> log;
