@@ -1,7 +1,8 @@
 // The `orvalis` command-line tool: `orvalis VERB ARGS...`. Each verb is one function in the table
 // below; it returns the exit code (0 success, 1 failure, 2 wrong arguments) and reports a failure
-// in one line on stderr. `--version`, `--help` and `VERB --help` answer on stdout with exit code 0. Verbs that paint (reports) get a QGuiApplication on the offscreen
-// platform unless another is set; the others a QCoreApplication.
+// in one line on stderr; `--version`, `--help` and `VERB --help` answer on stdout with exit code 0.
+// Verbs that paint (reports) get a QGuiApplication on the offscreen platform unless another is set;
+// the others a QCoreApplication.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStringList>

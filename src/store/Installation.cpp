@@ -15,20 +15,6 @@ namespace {
 
 FieldDef field(const QString& name, FieldType type, int size = 0) { return FieldDef{name, type, size}; }
 
-// Creates a table of the program database and fills it.
-void createProgramTable(Session& session, const QString& component, const FieldDefs& fields, const QStringList& key,
-                        const QList<QVariantList>& rows)
-{
-    Table t(&session, kProgramAlias, tableSchemaOf(component).fileName);
-    t.setFieldDefs(fields);
-    t.setPrimaryKey(key);
-    t.CreateTable();
-    t.Open();
-    for (const QVariantList& row : rows)
-        t.AppendRecord(row);
-    t.Close();
-}
-
 bool holdsProgramDatabase(const QString& dir)
 {
     return fileExistsNoCase(includeTrailingSlash(dir) + tableSchemaOf(QStringLiteral("Tab_Vessels")).fileName);
@@ -41,6 +27,19 @@ void makeFolder(const QString& dir)
 }
 
 }  // namespace
+
+void createProgramTable(Session& session, const QString& component, const FieldDefs& fields, const QStringList& key,
+                        const QList<QVariantList>& rows)
+{
+    Table t(&session, kProgramAlias, tableSchemaOf(component).fileName);
+    t.setFieldDefs(fields);
+    t.setPrimaryKey(key);
+    t.CreateTable();
+    t.Open();
+    for (const QVariantList& row : rows)
+        t.AppendRecord(row);
+    t.Close();
+}
 
 const QList<DisplayUnitDef>& standardDisplayUnits()
 {

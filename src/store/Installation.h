@@ -5,9 +5,12 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <optional>
 
 #include "store/DateTime.h"
+#include "store/FieldDef.h"
 
 namespace orv::store {
 
@@ -24,6 +27,10 @@ struct DisplayUnitDef {
 };
 // The units the vessels' systems log in, with their usual display units.
 const QList<DisplayUnitDef>& standardDisplayUnits();
+
+// Creates a table of the program database (`component`: "Tab_Vessels") and fills it with `rows`.
+void createProgramTable(Session& session, const QString& component, const FieldDefs& fields, const QStringList& key,
+                        const QList<QVariantList>& rows);
 
 // The two program database tables the program never creates, in the program alias's folder: the
 // display units (standardDisplayUnits) and the voyage summary settings (every voyage, the last 90

@@ -40,71 +40,70 @@ fail() {
   [ -s "$work/program.log" ] && tail -n 20 "$work/program.log"
   exit 1
 }
-until_within() {  # SECONDS COMMAND...: polls COMMAND until it succeeds
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
-window() { win=$(xdotool search --all --onlyvisible --pid "$program" --name "$1" 2> /dev/null | head -n 1) && [ -n "$win" ]; }
-focus() {  # TITLE: the program's window comes to the front and takes the keyboard
-  until_within 20 window "$1" || fail "no window '$1'"
-  until_within 10 xdotool windowactivate --sync "$win" > /dev/null 2>&1 || fail "window '$1' does not take the focus"
-  until_within 5 test "$(xdotool getactivewindow 2> /dev/null)" = "$win" || fail "window '$1' is not active"
+. "$here/../scripts/lib/window.sh"
+# `settle TITLE`: the window takes the keyboard, and a moment for the program to take it too.
+settle() {
+  focus "$1"
   sleep 0.3
 }
-gone() { ! window "$1"; }
+gone() { ! window_of_program "$1"; }
 # A screenshot as PNG where ImageMagick is installed, else as the X server's own dump.
 shot() {
   if command -v import > /dev/null; then import -window root "$shots/$1.png"; else xwd -root -silent -out "$shots/$1.xwd"; fi
 }
-managing() { kill -0 "$wm" 2> /dev/null && xdotool get_desktop > /dev/null 2>&1; }
 until_within 20 managing || fail "the window manager did not start"
 
 /usr/bin/ORV_Office > "$work/program.log" 2>&1 &
 program=$!
 
 # The setup dialog, its default: a new installation in ~/Orvalis.
-focus '^Orvalis Office - Setup$'
+until_within 30 window_of_program '^Orvalis Office - Setup$' || fail "no setup dialog"
+settle '^Orvalis Office - Setup$'
 shot 1-setup
 xdotool key Return
 until_within 30 gone '^Orvalis Office - Setup$' || fail "the setup dialog did not close"
 grep -qx "PATH=$HOME/Orvalis/Database/" "$XDG_CONFIG_HOME/orvalis/engine.cfg" || fail "no user configuration naming ~/Orvalis"
 
 # The empty vessel list: the message, then the vessel configuration; a vessel is added.
-focus '^Orvalis - Office Version$'
+settle '^Orvalis - Office Version$'
 shot 2-no-vessels
 xdotool key Return
-focus '^Configurate Vessel$'
+settle '^Configurate Vessel$'
 xdotool key alt+a
-focus '^Add Vessel$'
+settle '^Add Vessel$'
 xdotool type --delay 20 "$vessel"
 shot 3-add-vessel
 xdotool key Return
 until_within 10 gone '^Add Vessel$' || fail "the vessel name box did not close"
-focus '^Configurate Vessel$'
+settle '^Configurate Vessel$'
 shot 4-vessel-added
 xdotool key alt+o
 until_within 10 gone '^Configurate Vessel$' || fail "the vessel configuration did not close"
 
 # File > Import New Vessel Data: the package through the file dialog, then Start Import.
 main='^Orvalis   -   Office Version$'
-focus "$main"
-xdotool key alt+f
-sleep 0.5
+settle "$main"
+# The File menu shows as a window of its own; Alt+F pressed before the program took the keyboard
+# is lost, so it is pressed again while the menu stays shut.
+windows() { xdotool search --all --onlyvisible --pid "$program" 2> /dev/null | wc -l; }
+before=$(windows)
+tries=0
+until xdotool key alt+f && until_within 3 test "$(windows)" -gt "$before"; do
+  tries=$((tries + 1))
+  [ "$tries" -lt 5 ] || fail "the File menu did not open"
+  settle "$main"
+done
 xdotool key i
-focus '^Import New Vessel Data$'
+settle '^Import New Vessel Data$'
 xdotool key alt+b
-focus '^Select directory and filename to import\.$'
+settle '^Select directory and filename to import\.$'
 xdotool type --delay 10 "$package"
 xdotool key Return
 until_within 10 gone '^Select directory and filename to import\.$' || fail "the file dialog did not close"
-focus '^Import New Vessel Data$'
+settle '^Import New Vessel Data$'
 shot 5-package-chosen
 xdotool key alt+s
-focus '^Confirm$'
+settle '^Confirm$'
 xdotool key Return
 imported() { /usr/bin/orvalis table dump "$HOME/Orvalis/Database/ORVOfficeDataTab_ImportLog.db" 2> /dev/null | grep -q "^$vessel,"; }
 until_within 60 imported || fail "the import log has no entry of $vessel: $(find "$HOME/Orvalis" -type f)"

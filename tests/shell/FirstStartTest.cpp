@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "TestDirs.h"
+#include "FirstStartPlaces.h"
 #include "shell/FirstStart.h"
 #include "store/EngineError.h"
 #include "store/Installation.h"
@@ -14,37 +14,11 @@
 using namespace orv;
 using namespace orv::store;
 
-namespace {
-
-// A home folder, a user configuration folder and an executable folder of their own.
-struct FirstStartFolders {
-    QTemporaryDir tmp;
-    test::TempInstallation scratch;  // restores the alias registry afterwards
-    ConfigPlaces places;
-    FirstStartFolders()
-    {
-        places.home = tmp.path() + QStringLiteral("/home");
-        places.xdgConfigHome = tmp.path() + QStringLiteral("/config");
-        places.programDir = tmp.path() + QStringLiteral("/bin");
-        places.systemConfig = tmp.path() + QStringLiteral("/etc/engine.cfg");
-        QDir().mkpath(places.home);
-    }
-    QString userConfig() const { return userEngineConfigPath(places); }
-    QString configuredProgramDatabase() const
-    {
-        AliasRegistry r;
-        r.load(userConfig());
-        return r.params(kProgramAlias).value(QStringLiteral("PATH"));
-    }
-};
-
-}  // namespace
-
 // The setup comes first without a configuration and when the configuration's program database
 // folder is gone (both named); a configuration that cannot serve otherwise is left to the start.
 TEST(FirstStart, SetupReason)
 {
-    FirstStartFolders f;
+    test::FirstStartPlaces f;
     EXPECT_EQ(setupReason(f.places),
               QStringLiteral("No engine configuration was found (looked for %1, %2, %3). Orvalis Office needs an "
                              "installation to work in.")
@@ -67,7 +41,7 @@ TEST(FirstStart, SetupReason)
 // folder for the choice is refused with a text naming it, and nothing is written then.
 TEST(FirstStart, RunSetupChoices)
 {
-    FirstStartFolders f;
+    test::FirstStartPlaces f;
     const QString office = f.places.home + QStringLiteral("/Orvalis");
     EXPECT_EQ(defaultSetupFolder(f.places, SetupChoice::New), office);
     EXPECT_EQ(defaultSetupFolder(f.places, SetupChoice::Demo), f.places.home + QStringLiteral("/Orvalis Demo"));

@@ -19,29 +19,9 @@
 
 namespace orv::sim {
 
-using store::FieldDef;
-using store::FieldDefs;
-using store::FieldType;
-
 namespace {
 
-FieldDef field(const QString& name, FieldType type, int size = 0) { return FieldDef{name, type, size}; }
-
 QString fileOf(const char* component) { return store::tableSchemaOf(QString::fromLatin1(component)).fileName; }
-
-// Creates a native table in the program database and fills it.
-void createProgramTable(store::Session& session, const QString& file, const FieldDefs& fields, const QStringList& key,
-                        const QList<QVariantList>& rows)
-{
-    store::Table t(&session, store::kProgramAlias, file);
-    t.setFieldDefs(fields);
-    t.setPrimaryKey(key);
-    t.CreateTable();
-    t.Open();
-    for (const QVariantList& row : rows)
-        t.AppendRecord(row);
-    t.Close();
-}
 
 // The particulars the office has set for the vessel: a bulk carrier, a tanker and a container ship
 // in turn, each with a size that suits the simulated engine.
@@ -131,9 +111,9 @@ void CreateDemoInstallation(const QString& dirArg, const DemoOptions& o)
                                 200, 200, 200, 14, true};
         log << QVariantList{name, end - 1 + EncodeTime(8, 30, 0), QStringLiteral("1 new dataset imported")};
     }
-    createProgramTable(session, fileOf("Tab_Vessels"), store::vesselsFieldDefs(),
+    store::createProgramTable(session, QStringLiteral("Tab_Vessels"), store::vesselsFieldDefs(),
                        store::kVesselsKey, vessels);
-    createProgramTable(session, fileOf("Tab_ImportLog"), store::importLogFieldDefs(),
+    store::createProgramTable(session, QStringLiteral("Tab_ImportLog"), store::importLogFieldDefs(),
                        {}, log);
 }
 

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "ScriptedPrompts.h"
-#include "TestDirs.h"
+#include "FirstStartPlaces.h"
 #include "shell/ui/Frm_Setup.h"
 #include "store/Installation.h"
 #include "store/Schemas.h"
@@ -20,35 +20,11 @@ using namespace orv::store;
 using orv::test::PromptKind;
 using orv::test::ScriptedPrompts;
 
-namespace {
-
-struct SetupDialogFixture {
-    QTemporaryDir tmp;
-    test::TempInstallation scratch;  // restores the alias registry afterwards
-    ConfigPlaces places;
-    SetupDialogFixture()
-    {
-        places.home = tmp.path() + QStringLiteral("/home");
-        places.xdgConfigHome = tmp.path() + QStringLiteral("/config");
-        places.programDir = tmp.path() + QStringLiteral("/bin");
-        places.systemConfig = tmp.path() + QStringLiteral("/etc/engine.cfg");
-        QDir().mkpath(places.home);
-    }
-    QString configuredProgramDatabase() const
-    {
-        AliasRegistry r;
-        r.load(userEngineConfigPath(places));
-        return r.params(kProgramAlias).value(QStringLiteral("PATH"));
-    }
-};
-
-}  // namespace
-
 // The dialog names the reason, offers ~/Orvalis for a new installation and ~/Orvalis Demo for
 // the demo (a folder typed over the offer stays), and OK creates the new installation there.
 TEST(SetupDialog, NewInstallationInTheOfferedFolder)
 {
-    SetupDialogFixture f;
+    test::FirstStartPlaces f;
     ScriptedPrompts prompts(true);
     Frm_Setup dlg(QStringLiteral("No engine configuration was found."), f.places);
     EXPECT_EQ(dlg.Label_Reason->text(), QStringLiteral("No engine configuration was found."));
@@ -75,7 +51,7 @@ TEST(SetupDialog, NewInstallationInTheOfferedFolder)
 // dialog stays; the folder chosen in the folder dialog then opens.
 TEST(SetupDialog, OpenIsValidatedAndTheFolderDialogChooses)
 {
-    SetupDialogFixture f;
+    test::FirstStartPlaces f;
     const QString office = f.tmp.path() + "/Office";
     createInstallation(office, EncodeDate(2024, 1, 1));
     const QString empty = f.tmp.path() + "/Empty";
@@ -91,7 +67,7 @@ TEST(SetupDialog, OpenIsValidatedAndTheFolderDialogChooses)
                                           .arg(empty));
     dlg.Cmd_OkClick();
     EXPECT_NE(dlg.result(), QDialog::Accepted);
-    EXPECT_FALSE(QFile::exists(userEngineConfigPath(f.places)));
+    EXPECT_FALSE(QFile::exists(f.userConfig()));
 
     prompts.queueFile(QString());  // cancelled: the folder stays
     dlg.Cmd_Browse->click();
@@ -111,7 +87,7 @@ TEST(SetupDialog, OpenIsValidatedAndTheFolderDialogChooses)
 // stays.
 TEST(SetupDialog, DemoThroughTheCreator)
 {
-    SetupDialogFixture f;
+    test::FirstStartPlaces f;
     ScriptedPrompts prompts(true);
     Frm_Setup dlg(QStringLiteral("reason"), f.places);
     QString asked;
