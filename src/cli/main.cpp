@@ -72,9 +72,16 @@ const Verb kVerbs[] = {
      "option chooses another (the options do not change the stored one).",
      true},
     {"particulars", orv::cli::runParticularsCommand,
-     "particulars --vessel NAME --set KEY=VALUE [KEY=VALUE ...] | --show"},
-    {"cii", orv::cli::runCiiCommand, "cii --vessel NAME|--all --year Y [--format csv|json] [--forecast]"},
+     "particulars --vessel NAME --set KEY=VALUE [KEY=VALUE ...]\nparticulars --vessel NAME --show",
+     "Sets or lists the vessel's particulars: ship_type, deadweight, gross_tonnage, fuel, lpp, breadth, ...\n"
+     "A wrong KEY=VALUE stores nothing."},
+    {"cii", orv::cli::runCiiCommand, "cii --vessel NAME|--all --year Y [--format csv|json] [--forecast]",
+     "Each vessel's carbon intensity for the year (the year to date for the current year) from its trend\n"
+     "tables and particulars: attained, required, boundaries, rating and coverage, one line per vessel;\n"
+     "with --forecast the two year-end forecasts as further lines."},
     {"fleet", orv::cli::runFleetCommand, "fleet [--year Y] [--stale-days N] --out FILE.pdf|FILE.xlsx|FILE.csv|FILE.html",
+     "The fleet overview of the installation, one row per vessel: its last package and the package's\n"
+     "age (stale after N days), coverage, carbon intensity and forecast, last voyage.",
      true},
 };
 
@@ -103,9 +110,10 @@ void printHelp()
         text += QStringLiteral("       ") + usageOf(v) + QLatin1Char('\n');
     text += QStringLiteral("       orvalis --version | --help\n");
     std::fputs(text.toUtf8().constData(), stdout);
-    std::printf("\nVerbs that work on an installation (import, retention, plot, voyage-summary) use the engine\n"
-                "configuration: $ORV_ENGINE_CONFIG, else $XDG_CONFIG_HOME/orvalis/engine.cfg, else\n"
-                "/etc/orvalis/engine.cfg, else engine.cfg beside the tool.\n%s",
+    std::printf("\nVerbs that work on an installation (import, retention, plot, voyage-summary, particulars,\n"
+                "cii, fleet) use the engine configuration: $ORV_ENGINE_CONFIG, else\n"
+                "$XDG_CONFIG_HOME/orvalis/engine.cfg, else /etc/orvalis/engine.cfg, else engine.cfg beside the\n"
+                "tool.\n%s",
                 kExitCodes);
 }
 

@@ -40,7 +40,7 @@ orvalis=$prefix/bin/orvalis
 # --version, --help and every verb's --help on standard output with exit code 0; usage errors 2.
 "$orvalis" --version | grep -qx "orvalis (Orvalis Office) [0-9.]*" || fail "--version: $("$orvalis" --version)"
 "$orvalis" --help > "$work/help.txt"
-for verb in setup table demo import retention report plot voyage-summary; do
+for verb in setup table demo import retention report plot voyage-summary particulars cii fleet; do
   grep -q "^ *orvalis $verb " "$work/help.txt" || fail "--help does not list $verb"
   "$orvalis" "$verb" --help > "$work/verb.txt" || fail "$verb --help: exit code $?"
   head -n 1 "$work/verb.txt" | grep -q "^usage: orvalis $verb" || fail "$verb --help: $(head -n 1 "$work/verb.txt")"

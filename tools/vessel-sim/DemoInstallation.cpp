@@ -112,9 +112,9 @@ void CreateDemoInstallation(const QString& dirArg, const DemoOptions& o)
         log << QVariantList{name, end - 1 + EncodeTime(8, 30, 0), QStringLiteral("1 new dataset imported")};
     }
     store::createProgramTable(session, QStringLiteral("Tab_Vessels"), store::vesselsFieldDefs(),
-                       store::kVesselsKey, vessels);
+                             store::kVesselsKey, vessels);
     store::createProgramTable(session, QStringLiteral("Tab_ImportLog"), store::importLogFieldDefs(),
-                       {}, log);
+                             {}, log);
 }
 
 }  // namespace orv::sim
