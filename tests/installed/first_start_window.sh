@@ -13,6 +13,7 @@ if [ -z "${ORV_WINDOW_DISPLAY:-}" ]; then
 fi
 
 work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 unset ORV_ENGINE_CONFIG
@@ -23,24 +24,8 @@ vessel="North Sea"
 /usr/bin/orvalis demo package --vessel "$vessel" --out "$work/packages" --count 1 > /dev/null
 package=$(ls "$work"/packages/*.zip)
 
-openbox > "$work/openbox.log" 2>&1 &
-wm=$!
-program=""
-cleanup() {
-  [ -z "$program" ] || kill "$program" 2> /dev/null || true
-  kill "$wm" 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  shot failure || true
-  echo "windows on the screen:"
-  for w in $(xdotool search --onlyvisible --name . 2> /dev/null); do echo "  $w $(xdotool getwindowname "$w")"; done
-  [ -s "$work/program.log" ] && tail -n 20 "$work/program.log"
-  exit 1
-}
 . "$here/../scripts/lib/window.sh"
+before_failing() { shot failure; }
 # `settle TITLE`: the window takes the keyboard, and a moment for the program to take it too.
 settle() {
   focus "$1"
@@ -51,7 +36,7 @@ gone() { ! window_of_program "$1"; }
 shot() {
   if command -v import > /dev/null; then import -window root "$shots/$1.png"; else xwd -root -silent -out "$shots/$1.xwd"; fi
 }
-until_within 20 managing || fail "the window manager did not start"
+start_window_manager
 
 /usr/bin/ORV_Office > "$work/program.log" 2>&1 &
 program=$!
@@ -82,17 +67,7 @@ until_within 10 gone '^Configurate Vessel$' || fail "the vessel configuration di
 
 # File > Import New Vessel Data: the package through the file dialog, then Start Import.
 main='^Orvalis   -   Office Version$'
-settle "$main"
-# The File menu shows as a window of its own; Alt+F pressed before the program took the keyboard
-# is lost, so it is pressed again while the menu stays shut.
-windows() { xdotool search --all --onlyvisible --pid "$program" 2> /dev/null | wc -l; }
-before=$(windows)
-tries=0
-until xdotool key alt+f && until_within 3 test "$(windows)" -gt "$before"; do
-  tries=$((tries + 1))
-  [ "$tries" -lt 5 ] || fail "the File menu did not open"
-  settle "$main"
-done
+open_file_menu "$main"
 xdotool key i
 settle '^Import New Vessel Data$'
 xdotool key alt+b
