@@ -24,8 +24,8 @@ vessel="North Sea"
 /usr/bin/orvalis demo package --vessel "$vessel" --out "$work/packages" --count 1 > /dev/null
 package=$(ls "$work"/packages/*.zip)
 
-. "$here/../scripts/lib/window.sh"
-before_failing() { shot failure; }
+# The desktop library's helpers: fail, until_within, window_of_program, focus, managing.
+. "$here/../scripts/lib/desktop.sh"
 # `settle TITLE`: the window takes the keyboard, and a moment for the program to take it too.
 settle() {
   focus "$1"
@@ -36,7 +36,11 @@ gone() { ! window_of_program "$1"; }
 shot() {
   if command -v import > /dev/null; then import -window root "$shots/$1.png"; else xwd -root -silent -out "$shots/$1.xwd"; fi
 }
-start_window_manager
+openbox > "$work/openbox.log" 2>&1 &
+wm=$!
+program=""
+trap desktop_cleanup EXIT
+until_within 20 managing || fail "the window manager did not start"
 
 /usr/bin/ORV_Office > "$work/program.log" 2>&1 &
 program=$!
@@ -67,7 +71,17 @@ until_within 10 gone '^Configurate Vessel$' || fail "the vessel configuration di
 
 # File > Import New Vessel Data: the package through the file dialog, then Start Import.
 main='^Orvalis   -   Office Version$'
-open_file_menu "$main"
+# The File menu shows as a window of its own; Alt+F pressed before the program took the keyboard
+# is lost, so it is pressed again while the menu stays shut.
+windows() { xdotool search --all --onlyvisible --pid "$program" 2> /dev/null | wc -l; }
+settle "$main"
+before=$(windows)
+tries=0
+until xdotool key alt+f && until_within 3 test "$(windows)" -gt "$before"; do
+  tries=$((tries + 1))
+  [ "$tries" -lt 5 ] || fail "the File menu did not open"
+  settle "$main"
+done
 xdotool key i
 settle '^Import New Vessel Data$'
 xdotool key alt+b
