@@ -9,6 +9,7 @@
 
 #include "base/Prompts.h"
 #include "base/WaitCursor.h"
+#include "base/ui/Command.h"
 #include "base/ui/ImageList.h"
 
 namespace orv {
@@ -75,8 +76,8 @@ Frm_Setup::Frm_Setup(const QString& reason, const store::ConfigPlaces& places, Q
         if (on)
             choiceChanged();
     });
-    connect(Cmd_Browse, &QPushButton::clicked, this, &Frm_Setup::Cmd_BrowseClick);
-    connect(Cmd_Ok, &QPushButton::clicked, this, &Frm_Setup::Cmd_OkClick);
+    connectCommand(Cmd_Browse, &QPushButton::clicked, this, &Frm_Setup::Cmd_BrowseClick);
+    connectCommand(Cmd_Ok, &QPushButton::clicked, this, &Frm_Setup::Cmd_OkClick);
     connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
