@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DEMO ?= $(BUILD)/demo
 
-.PHONY: all deps configure build run test bench fuzz clean clean-nogui
+.PHONY: all deps configure build run test package bench fuzz clean clean-nogui
 
 # Compiler cache where ccache is installed (install-deps installs it). `make test` builds the core
 # twice (with and without the forms); paths taken relative to the project and the build folder left
@@ -35,6 +35,10 @@ test: build
 	@cmake -S . -B $(BUILD)-nogui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_GUI=OFF $(LAUNCHER) >/dev/null
 	@cmake --build $(BUILD)-nogui -j $(JOBS)
 	@cd $(BUILD)-nogui && ctest --output-on-failure -j $(JOBS) -E 'script_(fuzz|import_kill)'
+
+# The Debian package $(BUILD)/orvalis-office_<version>_<arch>.deb (install rules: packaging/).
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean-nogui:
 	rm -rf $(BUILD)-nogui

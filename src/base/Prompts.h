@@ -29,6 +29,14 @@ public:
     virtual QString openFile(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString saveFile(const QString& caption, const QString& dir, const QString& filter,
                              const QString& defaultName) = 0;
+    // Folder dialog (a folder may be made in it); an empty result means cancelled, as it does
+    // without an override.
+    virtual QString chooseFolder(const QString& caption, const QString& dir)
+    {
+        (void)caption;
+        (void)dir;
+        return QString();
+    }
     // Colour dialog on a $00BBGGRR colour; false when cancelled.
     virtual bool chooseColour(uint32_t& colour) = 0;
     // Printer dialog ("Select Printer"); false when cancelled.

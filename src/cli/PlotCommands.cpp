@@ -5,11 +5,13 @@
 #include <QProcess>
 #include <cstdio>
 
+#include "store/ProgramFiles.h"
+
 namespace orv::cli {
 
 int runPlotCommand(const QStringList& args)
 {
-    const QString renderer = QCoreApplication::applicationDirPath() + QStringLiteral("/orvalis-plot");
+    const QString renderer = store::helperProgram(store::executableDir(), QStringLiteral("orvalis-plot"));
     if (!QFileInfo(renderer).isExecutable()) {
         std::fprintf(stderr, "orvalis: the plot renderer is missing: %s (build the target orvalis-plot)\n",
                      renderer.toUtf8().constData());

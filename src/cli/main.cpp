@@ -1,7 +1,8 @@
 // The `orvalis` command-line tool: `orvalis VERB ARGS...`. Each verb is one function in the table
 // below; it returns the exit code (0 success, 1 failure, 2 wrong arguments) and reports a failure
-// in one line on stderr. Verbs that paint (reports) get a QGuiApplication on the offscreen
-// platform unless another is set; the others a QCoreApplication.
+// in one line on stderr; `--version`, `--help` and `VERB --help` answer on stdout with exit code 0.
+// Verbs that paint (reports) get a QGuiApplication on the offscreen platform unless another is set;
+// the others a QCoreApplication.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include "cli/ParticularsCommands.h"
 #include "cli/ReportCommands.h"
 #include "cli/PlotCommands.h"
+#include "cli/SetupCommands.h"
 #include "cli/TableCommands.h"
 #include "cli/VoyageCommands.h"
 
@@ -24,28 +26,67 @@ namespace {
 struct Verb {
     const char* name;
     int (*run)(const QStringList& args);
-    const char* usage;
+    const char* usage;  // one line for each form, without "orvalis "
+    const char* help;   // what `orvalis VERB --help` says under the usage
     bool paints = false;
 };
 
 const Verb kVerbs[] = {
-    {"table", orv::cli::runTableCommand, "table info|dump|verify|rebuild FILE"},
-    {"demo", orv::cli::runDemoCommand, "demo create DIR | demo package --vessel NAME --out DIR [OPTIONS]"},
-    {"import", orv::cli::runImportCommand, "import --vessel NAME [PACKAGE]"},
-    {"retention", orv::cli::runRetentionCommand, "retention --vessel NAME"},
-    {"report", orv::cli::runReportCommand, "report info FILE.qrp | report export FILE.qrp OUT.pdf|OUT.xlsx|OUT.png [--page N]",
+    {"setup", orv::cli::runSetupCommand, "setup DIR\nsetup --demo DIR\nsetup --open DIR",
+     "Creates a new, empty installation in DIR (the program database with the display units and the\n"
+     "voyage summary settings, an empty vessel list, the Vessels folder and DIR/engine.cfg), or with\n"
+     "--demo the demo installation with three simulated vessels, or with --open takes the installation\n"
+     "in DIR (a folder holding a program database); then writes the user's engine configuration\n"
+     "naming it ($ORV_ENGINE_CONFIG, else $XDG_CONFIG_HOME/orvalis/engine.cfg)."},
+    {"table", orv::cli::runTableCommand, "table info|dump|verify|rebuild FILE",
+     "info: format, code page, record count, fields and key of a Paradox or native table.\n"
+     "dump: the records as CSV (UTF-8, RFC 4180) on standard output.\n"
+     "verify: exit code 0 when the table is sound, 1 with one line per finding.\n"
+     "rebuild: every readable record into a fresh table; prints the backup and the counts."},
+    {"demo", orv::cli::runDemoCommand,
+     "demo create DIR\n"
+     "demo package --vessel NAME --out DIR [--start yyyy-mm-dd[Thh:mm]] [--count N] [--interval-days D]\n"
+     "     [--full] [--period SECONDS] [--reports-per-day N] [--no-long-trend] [--no-short-trend]\n"
+     "     [--damage truncated|crc|increment|hostile] [--damaged-package I] [--seed N]",
+     "create: a demo installation with three simulated vessels in DIR, and DIR/engine.cfg.\n"
+     "package: vessel data packages from the simulator (also damaged ones) in DIR."},
+    {"import", orv::cli::runImportCommand, "import --vessel NAME [PACKAGE]",
+     "Without PACKAGE, the automatic import of the registered vessel: every newer package of its source\n"
+     "folder; with PACKAGE, that package, as the manual import does. Exit code 0 when every package\n"
+     "was imported."},
+    {"retention", orv::cli::runRetentionCommand, "retention --vessel NAME",
+     "Applies the vessel's retention limits to its trend data and reports."},
+    {"report", orv::cli::runReportCommand,
+     "report info FILE.qrp\nreport export FILE.qrp OUT.pdf|OUT.xlsx|OUT.png [--page N] [--dpi D]",
+     "info: a saved report's pages (paper, orientation) and writer.\n"
+     "export: PDF (each page's own paper, searchable text), Excel (one sheet per page) or PNG (one\n"
+     "page, 150 dpi unless --dpi says otherwise).",
      true},
-    {"plot", orv::cli::runPlotCommand, "plot lt|lh --vessel NAME --out FILE.png|FILE.pdf [--size WxH]"},
+    {"plot", orv::cli::runPlotCommand, "plot lt|lh --vessel NAME --out FILE.png|FILE.pdf [--size WxH]",
+     "The vessel's long (lt) or short (lh) trend with its stored plot settings: the chart as PNG\n"
+     "(1200x800 unless --size says otherwise) or the one-page snapshot as PDF."},
     {"voyage-summary", orv::cli::runVoyageSummaryCommand,
-     "voyage-summary --vessel NAME [--all | --recent-voyages N | --recent-months N | --period FROM TO] [--skip-hours H] "
-     "[--lhv V] --out FILE.pdf|FILE.xlsx",
+     "voyage-summary --vessel NAME [--all | --recent-voyages N | --recent-months N | --period FROM TO]\n"
+     "               [--skip-hours H] [--lhv V] --out FILE.pdf|FILE.xlsx",
+     "The vessel's voyage consumption summary as PDF or Excel, with the stored selection unless an\n"
+     "option chooses another (the options do not change the stored one).",
      true},
     {"particulars", orv::cli::runParticularsCommand,
-     "particulars --vessel NAME --set KEY=VALUE [KEY=VALUE ...] | --show"},
-    {"cii", orv::cli::runCiiCommand, "cii --vessel NAME|--all --year Y [--format csv|json] [--forecast]"},
+     "particulars --vessel NAME --set KEY=VALUE [KEY=VALUE ...]\nparticulars --vessel NAME --show",
+     "Sets or lists the vessel's particulars: ship_type, deadweight, gross_tonnage, fuel, lpp, breadth, ...\n"
+     "A wrong KEY=VALUE stores nothing."},
+    {"cii", orv::cli::runCiiCommand, "cii --vessel NAME|--all --year Y [--format csv|json] [--forecast]",
+     "Each vessel's carbon intensity for the year (the year to date for the current year) from its trend\n"
+     "tables and particulars: attained, required, boundaries, rating and coverage, one line per vessel;\n"
+     "with --forecast the two year-end forecasts as further lines."},
     {"fleet", orv::cli::runFleetCommand, "fleet [--year Y] [--stale-days N] --out FILE.pdf|FILE.xlsx|FILE.csv|FILE.html",
+     "The fleet overview of the installation, one row per vessel: its last package and the package's\n"
+     "age (stale after N days), coverage, carbon intensity and forecast, last voyage.",
      true},
 };
+
+const char* const kExitCodes =
+    "Exit codes: 0 success, 1 failure (one line on standard error), 2 wrong arguments.\n";
 
 // Qt's own warnings (a missing runtime folder on the offscreen platform, font fallbacks) are not
 // the tool's business: its errors are one line each.
@@ -55,12 +96,30 @@ void quietQtWarnings(QtMsgType type, const QMessageLogContext&, const QString& m
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-QString usageList()
+// Every form of the verb, each line starting with "orvalis ".
+QString usageOf(const Verb& v)
 {
-    QStringList usages;
+    return QStringLiteral("orvalis ") + QString::fromUtf8(v.usage).replace(QLatin1Char('\n'), QStringLiteral("\n       orvalis "));
+}
+
+void printHelp()
+{
+    QString text = QStringLiteral("orvalis: the command-line tool of Orvalis Office.\n\n"
+                                  "usage: orvalis VERB ARGS...   (orvalis VERB --help tells more)\n");
     for (const Verb& v : kVerbs)
-        usages << QStringLiteral("orvalis %1").arg(QLatin1String(v.usage));
-    return usages.join(QStringLiteral(" | "));
+        text += QStringLiteral("       ") + usageOf(v) + QLatin1Char('\n');
+    text += QStringLiteral("       orvalis --version | --help\n");
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::printf("\nVerbs that work on an installation (import, retention, plot, voyage-summary, particulars,\n"
+                "cii, fleet) use the engine configuration: $ORV_ENGINE_CONFIG, else\n"
+                "$XDG_CONFIG_HOME/orvalis/engine.cfg, else /etc/orvalis/engine.cfg, else engine.cfg beside the\n"
+                "tool.\n%s",
+                kExitCodes);
+}
+
+void printVerbHelp(const Verb& v)
+{
+    std::printf("usage: %s\n\n%s\n\n%s", usageOf(v).toUtf8().constData(), v.help, kExitCodes);
 }
 
 }  // namespace
@@ -82,12 +141,25 @@ int main(int argc, char** argv)
     }
     const QStringList args = app->arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: %s\n", qPrintable(usageList()));
+        std::fprintf(stderr, "usage: orvalis VERB ARGS... (orvalis --help lists the verbs)\n");
         return 2;
     }
+    if (args[0] == QLatin1String("--version")) {
+        std::printf("orvalis (Orvalis Office) %s\n", ORV_VERSION);
+        return 0;
+    }
+    if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        printHelp();
+        return 0;
+    }
     for (const Verb& v : kVerbs)
-        if (args[0] == QLatin1String(v.name))
+        if (args[0] == QLatin1String(v.name)) {
+            if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+                printVerbHelp(v);
+                return 0;
+            }
             return v.run(args.mid(1));
-    std::fprintf(stderr, "orvalis: unknown verb '%s' (usage: %s)\n", qPrintable(args[0]), qPrintable(usageList()));
+        }
+    std::fprintf(stderr, "orvalis: unknown verb '%s' (orvalis --help lists the verbs)\n", qPrintable(args[0]));
     return 2;
 }

@@ -1,8 +1,11 @@
 #include "reports/VoyageSummary.h"
 
+#include <QFileInfo>
+
 #include "base/Prompts.h"
 #include "store/DM_System.h"
 #include "store/FormatSettings.h"
+#include "store/ProgramFiles.h"
 #include "store/Schemas.h"
 #include "store/Table.h"
 
@@ -144,7 +147,16 @@ PreparedVoyageSummary::~PreparedVoyageSummary()
 
 QString voyageLayoutPath(const store::DM_System& dm)
 {
-    return dm.state().ProgramDir + kVoyageLayoutFileName;
+    const QString design = voyageLayoutDesignPath(dm);
+    return QFileInfo::exists(design) ? design : store::programFile(dm.state().ProgramDir, kVoyageLayoutFileName);
+}
+
+QString voyageLayoutDesignPath(const store::DM_System& dm)
+{
+    // Beside the executable only where a layout already lies there (the build folder); an installed
+    // program's folder is never written.
+    const QString beside = dm.state().ProgramDir + kVoyageLayoutFileName;
+    return QFileInfo::exists(beside) ? beside : dm.state().ProgramDatabaseDir + kVoyageLayoutFileName;
 }
 
 std::unique_ptr<PreparedVoyageSummary> PrepareVoyageSummaryReport(store::DM_System& dm, const VoyageSelection& sel,

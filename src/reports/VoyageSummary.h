@@ -66,15 +66,20 @@ struct PreparedVoyageSummary {
     int voyageCount() const { return report ? int(report->data().rows.size()) : 0; }
 };
 
-// Loads the layout (ProgramDir + "VoyageSummaryReport.QR2", the built-in one when the file is
-// missing), writes the criteria texts, filters the voyages, stores the corrected figures in the
-// vessel's voyage table and renders the report. The LHV is checked first against the unit of the
-// vessel's own voyages (requireReportLhv), whatever LHVUnit holds. Throws a clear error (OrvError
-// for a refused LHV, LayoutError naming the line for a broken layout) and then leaves no report;
-// after a refused LHV the voyage table is untouched.
+// Loads the layout (voyageLayoutPath; the built-in one when the file is missing), writes the
+// criteria texts, filters the voyages, stores the corrected figures in the vessel's voyage table
+// and renders the report. The LHV is checked first against the unit of the vessel's own voyages
+// (requireReportLhv), whatever LHVUnit holds. Throws a clear error (OrvError for a refused LHV,
+// LayoutError naming the line for a broken layout) and then leaves no report; after a refused LHV
+// the voyage table is untouched.
 std::unique_ptr<PreparedVoyageSummary> PrepareVoyageSummaryReport(store::DM_System& dm, const VoyageSelection& sel,
                                                                   const VoyageSummarySettings& s, TDateTime today);
+// The layout file in force: the one the report designer saves (voyageLayoutDesignPath), else the
+// one the program ships (beside the executable, else in its data folder).
 QString voyageLayoutPath(const store::DM_System& dm);
+// Where the report designer edits and saves the layout: ProgramDir + "VoyageSummaryReport.QR2" when
+// that file exists, else the program database's own (the office's layout, kept with its data).
+QString voyageLayoutDesignPath(const store::DM_System& dm);
 
 // The LHV rules.
 enum class LhvCheck { Empty, Valid, Invalid };

@@ -1,13 +1,12 @@
 #include "store/Session.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
 #include "store/EngineError.h"
+#include "store/ProgramFiles.h"
 #include "store/Table.h"
 #include "store/sqlite/TableCursor.h"
 
@@ -24,11 +23,9 @@ AliasRegistry& AliasRegistry::instance()
 
 QString AliasRegistry::defaultConfigPath()
 {
-    const QString env = qEnvironmentVariable("ORV_ENGINE_CONFIG");
-    if (!env.isEmpty())
-        return env;
-    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return dir + QStringLiteral("/engine.cfg");
+    const ConfigPlaces places = currentConfigPlaces();
+    const QString found = findEngineConfig(places, [](const QString& path) { return QFileInfo::exists(path); });
+    return found.isEmpty() ? userEngineConfigPath(places) : found;
 }
 
 void AliasRegistry::load(const QString& path)
@@ -91,13 +88,28 @@ void AliasRegistry::writeConfig(const QString& path, const QMap<QString, QString
         throw EngineError(QStringLiteral("cannot write the engine configuration %1: %2").arg(path, f.errorString()));
 }
 
+namespace {
+
+// The error names the configuration, and says how to make one when there is none.
+UnknownAliasError unknownAlias(const QString& alias)
+{
+    const QString config = AliasRegistry::defaultConfigPath();
+    if (!QFileInfo::exists(config))
+        return UnknownAliasError(QStringLiteral("unknown alias \"%1\": there is no engine configuration %2 (orvalis setup DIR "
+                                                "makes an installation and writes it)")
+                                     .arg(alias, config));
+    return UnknownAliasError(QStringLiteral("unknown alias \"%1\" (engine configuration %2)").arg(alias, config));
+}
+
+}  // namespace
+
 bool AliasRegistry::hasAlias(const QString& alias) const { return m_aliases.contains(alias.toUpper()); }
 
 QMap<QString, QString> AliasRegistry::params(const QString& alias) const
 {
     const auto it = m_aliases.constFind(alias.toUpper());
     if (it == m_aliases.constEnd())
-        throw UnknownAliasError(QStringLiteral("unknown alias \"%1\" (engine configuration %2)").arg(alias, defaultConfigPath()));
+        throw unknownAlias(alias);
     return it.value();
 }
 
@@ -105,7 +117,7 @@ void AliasRegistry::setParam(const QString& alias, const QString& name, const QS
 {
     auto it = m_aliases.find(alias.toUpper());
     if (it == m_aliases.end())
-        throw UnknownAliasError(QStringLiteral("unknown alias \"%1\" (engine configuration %2)").arg(alias, defaultConfigPath()));
+        throw unknownAlias(alias);
     it.value().insert(name.toUpper(), value);
 }
 

@@ -1,5 +1,5 @@
 // Engine sessions and aliases. Aliases and their parameters come from the engine configuration
-// file (`engine.cfg` in the program's folder unless ORV_ENGINE_CONFIG names another), an INI file:
+// file (found as store/ProgramFiles.h says), an INI file:
 //
 //   [ORV Office Program]
 //   PATH=/home/office/orvalis/
@@ -21,7 +21,8 @@ class Query;
 class AliasRegistry {
 public:
     static AliasRegistry& instance();
-    // The configuration file in force: $ORV_ENGINE_CONFIG, else <program folder>/engine.cfg.
+    // The configuration file in force (store/ProgramFiles.h); when there is none, the user's own,
+    // which the first start writes.
     static QString defaultConfigPath();
     // Reads the configuration (replacing what was loaded). Throws EngineError when unreadable.
     void load(const QString& path);

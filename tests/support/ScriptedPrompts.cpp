@@ -19,6 +19,7 @@ const char* promptKindName(PromptKind kind)
     case PromptKind::Input: return "input";
     case PromptKind::OpenFile: return "openFile";
     case PromptKind::SaveFile: return "saveFile";
+    case PromptKind::Folder: return "folder";
     case PromptKind::Colour: return "colour";
     case PromptKind::Printer: return "printer";
     }
@@ -145,6 +146,12 @@ QString ScriptedPrompts::saveFile(const QString& caption, const QString& dir, co
     record(PromptKind::SaveFile,
            caption + QLatin1Char('\n') + dir + QLatin1Char('\n') + filter + QLatin1Char('\n') + defaultName);
     return take(m_files, PromptKind::SaveFile).value_or(QString());
+}
+
+QString ScriptedPrompts::chooseFolder(const QString& caption, const QString& dir)
+{
+    record(PromptKind::Folder, caption + QLatin1Char('\n') + dir);
+    return take(m_files, PromptKind::Folder).value_or(QString());
 }
 
 bool ScriptedPrompts::chooseColour(uint32_t& colour)

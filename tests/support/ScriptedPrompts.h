@@ -14,7 +14,7 @@
 
 namespace orv::test {
 
-enum class PromptKind { Error, Warning, Information, Confirm, Message, Input, OpenFile, SaveFile, Colour, Printer };
+enum class PromptKind { Error, Warning, Information, Confirm, Message, Input, OpenFile, SaveFile, Folder, Colour, Printer };
 const char* promptKindName(PromptKind kind);
 
 struct PromptCall {
@@ -35,7 +35,7 @@ public:
     void queueConfirm(bool yes);
     void queueAnswer(Prompts::Answer answer);  // for confirmOrCancel
     void queueInput(std::optional<QString> value);  // nullopt: cancelled
-    void queueFile(const QString& path);            // empty: cancelled
+    void queueFile(const QString& path);            // empty: cancelled (file and folder dialogs)
     void queueColour(std::optional<uint32_t> colour);
     void queuePrinter(bool accepted);
 
@@ -57,6 +57,7 @@ public:
     QString openFile(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& dir, const QString& filter,
                      const QString& defaultName) override;
+    QString chooseFolder(const QString& caption, const QString& dir) override;
     bool chooseColour(uint32_t& colour) override;
     bool choosePrinter() override;
 

@@ -6,10 +6,13 @@
 // vessel's stored settings, so that the shot shows its long trend plot (the shot waits for it).
 // ORV_SCREENSHOT_PLOT=lh plots the short trend instead, =none plots nothing. When another instance
 // of the program runs, it ends at once with exit code 3.
+// ORV_SETUP_FOLDER answers the first start's setup dialog with that folder and the choice
+// ORV_SETUP_CHOICE (new, open or demo; new by default).
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -109,8 +112,35 @@ void plotStoredTrend()
     timer->start(100);
 }
 
+// The setup dialog, when it shows, gets the folder and the choice and is confirmed.
+void answerSetup()
+{
+    const QString folder = qEnvironmentVariable("ORV_SETUP_FOLDER");
+    if (folder.isEmpty())
+        return;
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, folder] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QLatin1String("Frm_Setup"))
+            return;
+        timer->stop();
+        const QString choice = qEnvironmentVariable("ORV_SETUP_CHOICE", QStringLiteral("new"));
+        const QString radio = choice == QLatin1String("open")   ? QStringLiteral("Radio_Open")
+                              : choice == QLatin1String("demo") ? QStringLiteral("Radio_Demo")
+                                                                : QStringLiteral("Radio_New");
+        if (auto* r = modal->findChild<QAbstractButton*>(radio))
+            r->click();
+        if (auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("Edit_Folder")))
+            edit->setText(folder);
+        if (auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("Cmd_Ok")))
+            ok->click();
+    });
+    timer->start(50);
+}
+
 void armScreenshot()
 {
+    answerSetup();
     const QString path = qEnvironmentVariable("ORV_SCREENSHOT");
     if (path.isEmpty())
         return;

@@ -15,32 +15,13 @@
 #include "store/Session.h"
 #include "store/Table.h"
 #include "store/FileNames.h"
+#include "store/Installation.h"
 
 namespace orv::sim {
 
-using store::FieldDef;
-using store::FieldDefs;
-using store::FieldType;
-
 namespace {
 
-FieldDef field(const QString& name, FieldType type, int size = 0) { return FieldDef{name, type, size}; }
-
 QString fileOf(const char* component) { return store::tableSchemaOf(QString::fromLatin1(component)).fileName; }
-
-// Creates a native table in the program database and fills it.
-void createProgramTable(store::Session& session, const QString& file, const FieldDefs& fields, const QStringList& key,
-                        const QList<QVariantList>& rows)
-{
-    store::Table t(&session, store::kProgramAlias, file);
-    t.setFieldDefs(fields);
-    t.setPrimaryKey(key);
-    t.CreateTable();
-    t.Open();
-    for (const QVariantList& row : rows)
-        t.AppendRecord(row);
-    t.Close();
-}
 
 // The particulars the office has set for the vessel: a bulk carrier, a tanker and a container ship
 // in turn, each with a size that suits the simulated engine.
@@ -104,37 +85,18 @@ void writeVessel(const QString& folder, const QString& packageFolder, const QStr
 void CreateDemoInstallation(const QString& dirArg, const DemoOptions& o)
 {
     const QString dir = QDir(dirArg).absolutePath() + QLatin1Char('/');
-    const QString dbDir = dir + QLatin1String("Database/");
-    const QString vesselsDir = dbDir + QLatin1String("Vessels/");
+    const store::InstallationFolders folders = store::newInstallationFolders(dir);
+    const QString vesselsDir = folders.vessels;
     if (!QDir().mkpath(vesselsDir))
         throw OrvError(QStringLiteral("Cannot create the folder %1").arg(vesselsDir));
     const TDateTime end = o.end > 0 ? o.end : Today();
 
     // The installation's engine configuration, loaded so that its tables are written through the engine.
-    const QString config = dir + QLatin1String("engine.cfg");
-    store::AliasRegistry::writeConfig(config, {{store::kProgramAlias, dbDir}, {store::kVesselAlias, vesselsDir}});
-    store::AliasRegistry::instance().load(config);
+    store::writeEngineConfig(dir + QLatin1String("engine.cfg"), folders);
     store::Session session(QStringLiteral("ORV_Demo"));
 
-    QList<QVariantList> units;
-    for (const UnitDef& u : displayUnits())
-        units << QVariantList{u.unit, u.displayed, u.offset, u.factorPos, u.factorNeg};
-    createProgramTable(session, fileOf("Tab_Units"),
-                       {field(QStringLiteral("UnitName"), FieldType::String, 20),
-                        field(QStringLiteral("Displayed"), FieldType::String, 20),
-                        field(QStringLiteral("Offset"), FieldType::Float), field(QStringLiteral("FactorPos"), FieldType::Float),
-                        field(QStringLiteral("FactorNeg"), FieldType::Float)},
-                       {QStringLiteral("UnitName")}, units);
-
-    createProgramTable(session, fileOf("Tab_VoyageSummaryConfig"),
-                       {field(QStringLiteral("All"), FieldType::Bool), field(QStringLiteral("RecentVoyages"), FieldType::Bool),
-                        field(QStringLiteral("RecentMonths"), FieldType::Bool), field(QStringLiteral("Specific"), FieldType::Bool),
-                        field(QStringLiteral("FromDate"), FieldType::DateTime), field(QStringLiteral("ToDate"), FieldType::DateTime),
-                        field(QStringLiteral("NumVoyages"), FieldType::SmallInt), field(QStringLiteral("NumMonths"), FieldType::SmallInt),
-                        field(QStringLiteral("SkipSmallVoyages"), FieldType::Bool),
-                        field(QStringLiteral("LimitRunningHours"), FieldType::SmallInt),
-                        field(QStringLiteral("FOHHV_for_Overcons"), FieldType::Float)},
-                       {}, {{true, false, false, false, end - 90, end + EncodeTime(23, 59, 0), 5, 3, false, 24, 42700.0}});
+    store::createDisplayUnitsTable(session);
+    store::createVoyageSummaryConfigTable(session, end);
 
     QList<QVariantList> vessels;
     QList<QVariantList> log;
@@ -149,10 +111,10 @@ void CreateDemoInstallation(const QString& dirArg, const DemoOptions& o)
                                 200, 200, 200, 14, true};
         log << QVariantList{name, end - 1 + EncodeTime(8, 30, 0), QStringLiteral("1 new dataset imported")};
     }
-    createProgramTable(session, fileOf("Tab_Vessels"), store::vesselsFieldDefs(),
-                       store::kVesselsKey, vessels);
-    createProgramTable(session, fileOf("Tab_ImportLog"), store::importLogFieldDefs(),
-                       {}, log);
+    store::createProgramTable(session, QStringLiteral("Tab_Vessels"), store::vesselsFieldDefs(),
+                             store::kVesselsKey, vessels);
+    store::createProgramTable(session, QStringLiteral("Tab_ImportLog"), store::importLogFieldDefs(),
+                             {}, log);
 }
 
 }  // namespace orv::sim

@@ -38,28 +38,4 @@ const QList<VariableDef>& loggedVariables()
     return vars;
 }
 
-const QList<UnitDef>& displayUnits()
-{
-    static const QList<UnitDef> units = {
-        {"kW", "kW", 0, 1, 0},
-        {"t", "t", 0, 1, 0},
-        {"%", "%", 0, 1, 0},
-        {"knots", "kn", 0, 1, 0},
-        {"m", "m", 0, 1, 0},
-        {"t/h", "t/h", 0, 1, 0},
-        {"t/day", "t/day", 0, 1, 0},
-        {"degC", QString::fromUtf8("\u00b0C"), 0, 1, 0},
-        {"degF", QString::fromUtf8("\u00b0C"), -17.7777778, 0.5555556, 0},
-        {"rpm", "rpm", 0, 1, 0},
-        {"kN", "kN", 0, 1, 0},
-        {"kNm", "kNm", 0, 1, 0},
-        {"g/kWh", "g/kWh", 0, 1, 0},
-        {"deg", QString::fromUtf8("\u00b0"), 0, 1, 0},
-        {"m/s", "kn", 0, 1.9438445, 0},
-        {"bar", "bar", 0, 1, 0},
-        {"h", "h", 0, 1, 0},
-    };
-    return units;
-}
-
 }  // namespace orv::sim

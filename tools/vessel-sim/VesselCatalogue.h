@@ -20,15 +20,4 @@ struct VariableDef {
 // In the order of the logging history's stored field list.
 const QList<VariableDef>& loggedVariables();
 
-struct UnitDef {
-    QString unit;        // stored unit name (key)
-    QString displayed;   // display unit
-    double offset;
-    double factorPos;
-    double factorNeg;
-};
-
-// Display units for the units ship systems log in.
-const QList<UnitDef>& displayUnits();
-
 }  // namespace orv::sim

@@ -149,11 +149,13 @@ QIcon ImageList1(Image image)
     return iconOf(painters[image]);
 }
 
+QPixmap applicationIconPixmap(int size) { return render(programIcon, size); }
+
 QIcon applicationIcon()
 {
     QIcon icon;
     for (int size : {16, 32, 64, 128})
-        icon.addPixmap(render(programIcon, size));
+        icon.addPixmap(applicationIconPixmap(size));
     return icon;
 }
 

@@ -3,6 +3,7 @@
 // every desktop and need no icon theme.
 #pragma once
 #include <QIcon>
+#include <QPixmap>
 
 namespace orv::images {
 
@@ -19,7 +20,8 @@ enum Image {
 // An image of the list (16 by 16 pixels, with a 32 by 32 version for dense screens).
 QIcon ImageList1(Image image);
 
-// The program's icon: a ship over a trend curve.
+// The program's icon: a ship over a trend curve; painted at one size for the installed icons.
 QIcon applicationIcon();
+QPixmap applicationIconPixmap(int size);
 
 }  // namespace orv::images

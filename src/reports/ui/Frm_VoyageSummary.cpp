@@ -119,7 +119,7 @@ std::unique_ptr<PreparedVoyageSummary> Frm_VoyageSummary::prepare()
 
 void Frm_VoyageSummary::Cmd_ComposeReportClick()
 {
-    ReportDesignerDialog designer(voyageLayoutPath(m_dm), this);
+    ReportDesignerDialog designer(voyageLayoutDesignPath(m_dm), this);
     designer.exec();
 }
 

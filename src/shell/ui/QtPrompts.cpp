@@ -133,6 +133,11 @@ QString QtPrompts::saveFile(const QString& caption, const QString& dir, const QS
     return runFileDialog(QFileDialog::AcceptSave, caption, dir, filter, defaultName);
 }
 
+QString QtPrompts::chooseFolder(const QString& caption, const QString& dir)
+{
+    return QFileDialog::getExistingDirectory(owner(), caption, dir);
+}
+
 bool QtPrompts::chooseColour(uint32_t& colour)
 {
     const QColor chosen = QColorDialog::getColor(fromTColor(colour), owner());

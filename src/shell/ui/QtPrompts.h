@@ -20,6 +20,7 @@ public:
     QString openFile(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& dir, const QString& filter,
                      const QString& defaultName) override;
+    QString chooseFolder(const QString& caption, const QString& dir) override;
     bool chooseColour(uint32_t& colour) override;
     bool choosePrinter() override;
 

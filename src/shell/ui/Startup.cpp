@@ -5,6 +5,7 @@
 #include "base/ErrorHandler.h"
 #include "shell/SingleInstance.h"
 #include "shell/ui/Frm_Main.h"
+#include "shell/ui/Frm_Setup.h"
 #include "shell/ui/Frm_TableUtility.h"
 #include "shell/ui/QtPrompts.h"
 #include "store/DM_System.h"
@@ -39,7 +40,19 @@ int runOfficeProgram(OrvApplication& app, const std::function<void()>& started)
     if (started)
         started();
 
-    // 3. The data module first: without the program database the program cannot run.
+    // 3. Without an engine configuration, or with one whose program database is gone, the setup
+    // dialog makes an installation the user's first; cancelled, the program ends.
+    const store::ConfigPlaces places = store::currentConfigPlaces();
+    const QString reason = setupReason(places);
+    if (!reason.isEmpty()) {
+        Frm_Setup setup(reason, places);
+        if (setup.exec() != QDialog::Accepted) {
+            Prompts::setInstance(nullptr);
+            return 0;
+        }
+    }
+
+    // The data module first: without the program database the program cannot run.
     store::DM_System dm;
     dm.RepairTable = [](const QString& path) { RepairTable(path, false); };
     try {

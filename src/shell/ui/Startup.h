@@ -1,5 +1,6 @@
 // The program's start: the application object with the default error handler, the
-// single-instance guard, the data module, the main window and the first vessel selection.
+// single-instance guard, the setup dialog when there is no installation to work in, the data
+// module, the main window and the first vessel selection.
 #pragma once
 #include <QApplication>
 #include <functional>
