@@ -520,11 +520,16 @@ bool TableStorage::hasBlankKeys()
 
 QString TableStorage::columnList(const QString& q) const
 {
+    if (q.isEmpty() && !m_columnList.isEmpty())
+        return m_columnList;
     QStringList cols;
     cols.reserve(m_fields.size());
     for (const FieldDef& f : m_fields)
         cols << q + sql::quoteIdent(f.name);
-    return cols.join(QLatin1Char(','));
+    if (!q.isEmpty())
+        return cols.join(QLatin1Char(','));
+    m_columnList = cols.join(QLatin1Char(','));
+    return m_columnList;
 }
 
 QString TableStorage::orderBy(bool descending) const

@@ -132,6 +132,7 @@ private:
     bool m_blankKeys = false;
     QList<StorageUser*> m_users;
     std::unique_ptr<ParadoxReader> m_reader;
+    mutable QString m_columnList;  // the unqualified column list, built once
     std::vector<std::pair<QString, std::unique_ptr<sql::Stmt>>> m_cache;
 };
 
