@@ -116,12 +116,8 @@ QMap<qint64, TrendSpan> longTrendDays(DM_System& dm, TDateTime from, TDateTime t
     const int speed = data.fieldIndex(fields[1]);
     if (logDate < 0 || fuel < 0 || speed < 0)
         data.value(logDate < 0 ? fld::LogDate : fuel < 0 ? fields[0] : fields[1]);  // the engine's error
-    if (data.eof())
-        return days;
-    // The two values asked for on the first record: from the first record on they come with the key.
-    data.value(fuel);
-    data.value(speed);
-    for (data.First(); !data.eof(); data.Next()) {
+    // From the first record of the period, where the filter put the cursor.
+    for (; !data.eof(); data.Next()) {
         const TDateTime day = std::floor(data.value(logDate).toDouble());
         double f = 0, v = 0;
         if (day + 1 <= from || day >= to || !valid(data.value(fuel), f) || !valid(data.value(speed), v))

@@ -303,12 +303,15 @@ bool Table::FindKey(const QVariantList& keyValues)
             binds << v;
         }
     }
-    sql::Stmt s(d->st->db(), d->selectSql(conds.join(QLatin1String(" AND ")), false, true), d->st->path());
+    sql::Stmt& s = d->st->cached(d->selectSql(conds.join(QLatin1String(" AND ")), false, true));
     d->bindAll(s, binds);
-    if (!s.step())
+    if (!s.step()) {
+        s.reset();
         return false;
+    }
     d->releaseStatements();
     d->loadRow(s);
+    s.reset();
     d->pos = -1;
     d->eof = d->bof = false;
     emit afterScroll();
