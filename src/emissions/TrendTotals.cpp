@@ -116,11 +116,15 @@ QMap<qint64, TrendSpan> longTrendDays(DM_System& dm, TDateTime from, TDateTime t
     const int speed = data.fieldIndex(fields[1]);
     if (logDate < 0 || fuel < 0 || speed < 0)
         data.value(logDate < 0 ? fld::LogDate : fuel < 0 ? fields[0] : fields[1]);  // the engine's error
+    // Straight from the records' stream where the value is there; through the engine's value else.
+    const auto number = [&data](int field, double& out) {
+        return data.streamedFloat(field, out) ? std::isfinite(out) && out >= 0 : valid(data.value(field), out);
+    };
     // From the first record of the period, where the filter put the cursor.
     for (; !data.eof(); data.Next()) {
         const TDateTime day = std::floor(data.value(logDate).toDouble());
         double f = 0, v = 0;
-        if (day + 1 <= from || day >= to || !valid(data.value(fuel), f) || !valid(data.value(speed), v))
+        if (day + 1 <= from || day >= to || !number(fuel, f) || !number(speed, v))
             continue;
         days.insert(days.cend(), qint64(day), TrendSpan{day, day + 1, f * factors[0], v * factors[1]});
     }

@@ -416,6 +416,11 @@ double Table::asFloat(const QString& field) const
     return fieldAsFloat(d->st->fields()[i], currentValue(d.get(), i));
 }
 
+bool Table::streamedFloat(int index, double& out) const
+{
+    return d->st && index >= 0 && index < d->st->fields().size() && d->unreadReal(index, out);
+}
+
 bool Table::asBoolean(const QString& field) const
 {
     const int i = d->requireField(field);
