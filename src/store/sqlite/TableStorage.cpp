@@ -345,12 +345,13 @@ std::shared_ptr<TableStorage> TableStorage::openNative(const QString& path, cons
         // other file opens with the rollback journal already.
         if (writable && (!header || header->size() < 19 || header->at(18) == 2))
             sql::exec(s->m_db, QStringLiteral("PRAGMA journal_mode=DELETE"), path);
-        s->setSynchronous(false);
         // One read transaction for the settings, the field list, its check and the data version
-        // (one lock and one look at the file's header instead of one for each statement).
+        // (one lock and one look at the file's header instead of one for each statement); the
+        // sync level cannot change inside it.
         sql::exec(s->m_db, QStringLiteral("BEGIN; PRAGMA cache_size=-8192; PRAGMA temp_store=MEMORY"), path);
         s->loadSchema();
         sql::exec(s->m_db, QStringLiteral("COMMIT"), path);
+        s->setSynchronous(false);
     } catch (const DamagedTableError&) {
         throw;
     } catch (const OrvError& e) {
