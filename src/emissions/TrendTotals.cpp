@@ -52,6 +52,47 @@ bool valid(const QVariant& v, double& out)
     return ok && std::isfinite(out) && out >= 0;
 }
 
+// A filter on a table for the guard's life. A table that was closed is opened with the filter
+// (its first statement reads only the period, through the key) and closed again at the end; an open
+// one is filtered and stays open. The filter is removed on every way out.
+class RangeRead {
+public:
+    RangeRead(DM_System& dm, Table& table, const QString& filter) : m_table(table), m_opened(!table.active())
+    {
+        m_table.setFiltered(false);
+        m_table.setFilter(filter);
+        try {
+            m_table.setFiltered(true);
+            if (m_opened)
+                dm.OpenTableWithRepair(m_table);
+        } catch (...) {
+            clear();
+            throw;
+        }
+    }
+    ~RangeRead()
+    {
+        try {
+            if (m_opened)
+                m_table.Close();
+            clear();
+        } catch (...) {
+            // Closing a table and removing a filter do not fail.
+        }
+    }
+    RangeRead(const RangeRead&) = delete;
+    RangeRead& operator=(const RangeRead&) = delete;
+
+private:
+    void clear()
+    {
+        m_table.setFiltered(false);
+        m_table.setFilter(QString());
+    }
+    Table& m_table;
+    bool m_opened;
+};
+
 // Long trend: each valid record is its day's mean, the whole day long.
 QMap<qint64, TrendSpan> longTrendDays(DM_System& dm, TDateTime from, TDateTime to)
 {
@@ -59,7 +100,6 @@ QMap<qint64, TrendSpan> longTrendDays(DM_System& dm, TDateTime from, TDateTime t
     Table& data = dm.Tab_LongTrendData();
     if (!tableFileExists(dm, data) || !tableFileExists(dm, dm.Tab_LongTrendConfig()))
         return days;
-    trends::openedTable(dm, data);
     Table& catalogue = trends::openedTable(dm, dm.Tab_LongTrendConfig());
     QString fields[2];
     double factors[2];
@@ -70,18 +110,23 @@ QMap<qint64, TrendSpan> longTrendDays(DM_System& dm, TDateTime from, TDateTime t
         fields[i] = catalogue.asString(QStringLiteral("FieldName"));
         factors[i] = unitFactor(variables[i], catalogue.asString(QStringLiteral("UnitName")), i == 0);
     }
-    const trends::PeriodFilter filter(data, trends::longTrendPeriodFilter(std::floor(from), to));
+    const RangeRead range(dm, data, trends::longTrendPeriodFilter(std::floor(from), to));
     const int logDate = data.fieldIndex(fld::LogDate);
     const int fuel = data.fieldIndex(fields[0]);
     const int speed = data.fieldIndex(fields[1]);
     if (logDate < 0 || fuel < 0 || speed < 0)
         data.value(logDate < 0 ? fld::LogDate : fuel < 0 ? fields[0] : fields[1]);  // the engine's error
-    for (data.First(); !data.eof(); data.Next()) {
+    // Straight from the records' stream where the value is there; through the engine's value else.
+    const auto number = [&data](int field, double& out) {
+        return data.streamedFloat(field, out) ? std::isfinite(out) && out >= 0 : valid(data.value(field), out);
+    };
+    // From the first record of the period, where the filter put the cursor.
+    for (; !data.eof(); data.Next()) {
         const TDateTime day = std::floor(data.value(logDate).toDouble());
         double f = 0, v = 0;
-        if (day + 1 <= from || day >= to || !valid(data.value(fuel), f) || !valid(data.value(speed), v))
+        if (day + 1 <= from || day >= to || !number(fuel, f) || !number(speed, v))
             continue;
-        days.insert(qint64(day), TrendSpan{day, day + 1, f * factors[0], v * factors[1]});
+        days.insert(days.cend(), qint64(day), TrendSpan{day, day + 1, f * factors[0], v * factors[1]});
     }
     return days;
 }

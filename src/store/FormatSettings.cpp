@@ -317,7 +317,8 @@ bool readTime(const QString& text, TDateTime& out)
 
 bool readDate(const QString& text, const FormatSettings& fs, TDateTime& out, bool forceDmy)
 {
-    const QStringList tokens = text.split(QRegularExpression(QStringLiteral("[^\\p{L}\\p{N}]+")), Qt::SkipEmptyParts);
+    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
+    const QStringList tokens = text.split(separators, Qt::SkipEmptyParts);
     if (tokens.size() < 2 || tokens.size() > 3)
         return false;
     QList<Part> order = forceDmy ? QList<Part>{Part::Day, Part::Month, Part::Year} : dateOrder(fs.shortDateFormat);
@@ -369,8 +370,9 @@ bool readDateTime(const QString& text, const FormatSettings& fs, TDateTime& out,
     if (s.contains(QLatin1Char(':')) && readTime(s, out))
         return true;
     // Date, optionally followed by a blank and a time.
-    const int blank = s.indexOf(QRegularExpression(QStringLiteral("\\s+\\d{1,2}[:.]\\d|\\s+\\d{1,2}\\s*(am|pm)$"),
-                                                   QRegularExpression::CaseInsensitiveOption));
+    static const QRegularExpression timeStart(QStringLiteral("\\s+\\d{1,2}[:.]\\d|\\s+\\d{1,2}\\s*(am|pm)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const int blank = s.indexOf(timeStart);
     const QString datePart = blank < 0 ? s : s.left(blank);
     TDateTime d, t = 0;
     if (!readDate(datePart, fs, d, forceDmy))

@@ -303,12 +303,15 @@ bool Table::FindKey(const QVariantList& keyValues)
             binds << v;
         }
     }
-    sql::Stmt s(d->st->db(), d->selectSql(conds.join(QLatin1String(" AND ")), false, true), d->st->path());
+    sql::Stmt& s = d->st->cached(d->selectSql(conds.join(QLatin1String(" AND ")), false, true));
     d->bindAll(s, binds);
-    if (!s.step())
+    if (!s.step()) {
+        s.reset();
         return false;
+    }
     d->releaseStatements();
     d->loadRow(s);
+    s.reset();
     d->pos = -1;
     d->eof = d->bof = false;
     emit afterScroll();
@@ -411,6 +414,11 @@ double Table::asFloat(const QString& field) const
     if (d->unreadReal(i, direct))
         return direct;
     return fieldAsFloat(d->st->fields()[i], currentValue(d.get(), i));
+}
+
+bool Table::streamedFloat(int index, double& out) const
+{
+    return d->st && index >= 0 && index < d->st->fields().size() && d->unreadReal(index, out);
 }
 
 bool Table::asBoolean(const QString& field) const

@@ -97,6 +97,9 @@ public:
     double asFloat(const QString& field) const;       // NULL -> 0
     bool asBoolean(const QString& field) const;       // NULL -> false
     TDateTime asDateTime(const QString& field) const; // NULL -> 0
+    // A number or date field of the current record straight as the records stream, without a
+    // QVariant: false when it is not there to take (blank, not streamed, being edited): value() then.
+    bool streamedFloat(int index, double& out) const;
     Record currentRecord() const;
 
     // Writing to the edit buffer (Edit or Insert state). An empty string clears the field.

@@ -3,7 +3,8 @@
 // records in key order with the model's values, on a native table and on a Paradox table read in
 // place; the current record survives steps past either end; edits through another cursor between
 // steps show in the records not walked yet; several cursors on one file keep their own places; a
-// batch move from a Paradox table takes exactly the filtered records.
+// batch move from a Paradox table takes exactly the filtered records; numbers taken straight from
+// the records' stream are the records' values, a blank never given as one.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -171,6 +172,24 @@ TEST_P(CursorWalkTest, FilteredWalksGiveTheModelsRecordsBothWays)
             expectRecord(*t, want[want.size() / 2], "moved by half");
         }
     }
+}
+
+TEST_P(CursorWalkTest, StreamedNumbersAreTheRecordsValuesAndNeverABlank)
+{
+    auto t = cursor();
+    int streamed = 0;
+    for (t->First(); !t->eof(); t->Next()) {
+        const Row& r = model[size_t(indexOf(*t))];
+        double v = -1;
+        if (t->streamedFloat(1, v)) {
+            ++streamed;
+            EXPECT_FALSE(r.power.isNull()) << "record " << indexOf(*t);
+            EXPECT_EQ(v, r.power.toDouble());
+        }
+        EXPECT_EQ(t->value(1), r.power);
+    }
+    // From the second record on the stream carries the field asked for on the first.
+    EXPECT_GT(streamed, kRows / 2);
 }
 
 TEST_P(CursorWalkTest, StepsPastEitherEndKeepTheCurrentRecord)

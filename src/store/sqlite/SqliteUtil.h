@@ -28,6 +28,11 @@ class Stmt {
 public:
     Stmt() = default;
     Stmt(sqlite3* db, const QString& sqlText, const QString& file);
+    // Takes over a statement prepared through the C API (finalized with this object).
+    Stmt(sqlite3* db, sqlite3_stmt* prepared, const QString& file)
+        : m_db(db), m_stmt(prepared), m_sql(QString::fromUtf8(sqlite3_sql(prepared))), m_file(file)
+    {
+    }
     ~Stmt();
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;

@@ -243,13 +243,13 @@ void Table::Impl::loadStreamRow()
 
 void Table::Impl::fetchUnread()
 {
-    sql::Stmt& s = st->cached(QStringLiteral("SELECT ") + st->columnList() + QStringLiteral(" FROM orv_data WHERE rowid = ?"));
+    sql::Stmt& s = st->recordByRowid();
     s.bindInt64(1, curRowid);
     const FieldDefs& f = st->fields();
     const bool found = s.step();
     for (int i = 0; i < int(unread.size()); ++i)
         if (unread[size_t(i)]) {
-            cur[i] = found ? s.fieldValue(i, f[i].type) : QVariant();
+            cur[i] = found ? s.fieldValue(i + 1, f[i].type) : QVariant();
             unread[size_t(i)] = 0;
         }
     s.reset();
@@ -381,8 +381,7 @@ void Table::Impl::positionEmpty()
 
 bool Table::Impl::reloadCurrent()
 {
-    sql::Stmt& s = st->cached(QStringLiteral("SELECT rowid,") + st->columnList() +
-                              QStringLiteral(" FROM orv_data WHERE rowid = ?"));
+    sql::Stmt& s = st->recordByRowid();
     s.bindInt64(1, curRowid);
     const bool found = s.step();
     if (found)

@@ -104,7 +104,7 @@ struct Table::Impl : public StorageUser {
         if (!lazy || !unread[size_t(idx)] || !realField[size_t(idx)] || state != State::Browse)
             return false;
         const int col = streamCol[size_t(idx)];
-        if (col < 0)
+        if (col < 0 || stream.isNull(col))
             return false;
         out = stream.real(col);
         return true;

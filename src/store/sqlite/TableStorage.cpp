@@ -206,12 +206,11 @@ quint32 be32(const unsigned char* p) { return (quint32(p[0]) << 24) | (quint32(p
 
 }  // namespace
 
-QString TableStorage::nativeHeaderProblem(const QString& path)
+namespace {
+
+// The problem of a native file's header `h` (its first bytes) for a file of `fileSize` bytes.
+QString headerProblem(const QByteArray& h, qint64 fileSize, const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray h = f.read(100);
     if (h.size() < 100)
         return QStringLiteral("file is truncated (incomplete header)");
     const auto* p = reinterpret_cast<const unsigned char*>(h.constData());
@@ -223,17 +222,27 @@ QString TableStorage::nativeHeaderProblem(const QString& path)
         return QStringLiteral("bad page size in the header");
     if (QFileInfo::exists(path + QStringLiteral("-journal")))
         return {};  // a hot journal restores the file's size on open
-    if (validFor == changeCounter && pageCount > 0 && quint64(f.size()) < quint64(pageCount) * pageSize)
-        return QStringLiteral("file is truncated (%1 of %2 bytes)").arg(f.size()).arg(quint64(pageCount) * pageSize);
+    if (validFor == changeCounter && pageCount > 0 && quint64(fileSize) < quint64(pageCount) * pageSize)
+        return QStringLiteral("file is truncated (%1 of %2 bytes)").arg(fileSize).arg(quint64(pageCount) * pageSize);
     return {};
+}
+
+}  // namespace
+
+QString TableStorage::nativeHeaderProblem(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return headerProblem(f.read(100), f.size(), path);
 }
 
 namespace {
 
 // A file shorter than the pages its header announces lost its end.
-void checkNotTruncated(const QString& path)
+void checkNotTruncated(const QString& path, const QByteArray* header, qint64 fileSize)
 {
-    const QString problem = TableStorage::nativeHeaderProblem(path);
+    const QString problem = header ? headerProblem(*header, fileSize, path) : TableStorage::nativeHeaderProblem(path);
     if (!problem.isEmpty())
         damaged(path, problem);
 }
@@ -283,6 +292,19 @@ TableStorage::FileKind TableStorage::sniff(const QString& path)
 
 std::shared_ptr<TableStorage> TableStorage::openFile(const QString& path, bool readOnly)
 {
+    // The header read once serves the kind and the check of a native file.
+    QFile f(path);
+    if (!f.exists())
+        throw TableNotFoundError(QStringLiteral("table file not found: %1").arg(path));
+    QByteArray header;
+    qint64 size = -1;
+    if (f.open(QIODevice::ReadOnly)) {
+        header = f.read(100);
+        size = f.size();
+        f.close();
+        if (header.startsWith(QByteArray("SQLite format 3\0", 16)))
+            return openNative(path, &header, size);
+    }
     switch (sniff(path)) {
     case FileKind::Missing:
         throw TableNotFoundError(QStringLiteral("table file not found: %1").arg(path));
@@ -301,7 +323,7 @@ std::shared_ptr<TableStorage> TableStorage::openFile(const QString& path, bool r
     return openNative(path);
 }
 
-std::shared_ptr<TableStorage> TableStorage::openNative(const QString& path)
+std::shared_ptr<TableStorage> TableStorage::openNative(const QString& path, const QByteArray* header, qint64 fileSize)
 {
     const QString key = QStringLiteral("native:") + canonical(path);
     const FileId id = fileId(path);
@@ -310,7 +332,7 @@ std::shared_ptr<TableStorage> TableStorage::openNative(const QString& path)
         if (auto s = it->storage.lock())
             return s;
 
-    checkNotTruncated(path);
+    checkNotTruncated(path, header, fileSize);
     const QFileInfo fi(path);
     const bool writable = fi.isWritable() && QFileInfo(fi.absolutePath()).isWritable();
     std::shared_ptr<TableStorage> s(new TableStorage);
@@ -319,11 +341,17 @@ std::shared_ptr<TableStorage> TableStorage::openNative(const QString& path)
     s->m_db = openDb(path, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, path);
     sqlite3_busy_timeout(s->m_db, 5000);
     try {
-        if (writable)
+        // Only a write-ahead log outlives its connection (byte 18 of the header is 2 then); any
+        // other file opens with the rollback journal already.
+        if (writable && (!header || header->size() < 19 || header->at(18) == 2))
             sql::exec(s->m_db, QStringLiteral("PRAGMA journal_mode=DELETE"), path);
-        sql::exec(s->m_db, QStringLiteral("PRAGMA cache_size=-8192; PRAGMA temp_store=MEMORY"), path);
-        s->setSynchronous(false);
+        // One read transaction for the settings, the field list, its check and the data version
+        // (one lock and one look at the file's header instead of one for each statement); the
+        // sync level cannot change inside it.
+        sql::exec(s->m_db, QStringLiteral("BEGIN; PRAGMA cache_size=-8192; PRAGMA temp_store=MEMORY"), path);
         s->loadSchema();
+        sql::exec(s->m_db, QStringLiteral("COMMIT"), path);
+        s->setSynchronous(false);
     } catch (const DamagedTableError&) {
         throw;
     } catch (const OrvError& e) {
@@ -465,8 +493,7 @@ void TableStorage::loadSchema()
             throw EngineError(QStringLiteral("table %1 is locked: %2").arg(m_path, msg));
         damaged(m_path, (rc & 0xff) == SQLITE_ERROR ? QStringLiteral("not a table of this engine (no field list)") : msg);
     }
-    sqlite3_finalize(probe);
-    sql::Stmt st(m_db, QStringLiteral("SELECT pos, name, type, size, keypos FROM orv_fields ORDER BY pos"), m_path);
+    sql::Stmt st(m_db, probe, m_path);
     QList<std::pair<int, int>> keys;
     while (st.step()) {
         FieldDef f;
@@ -485,12 +512,13 @@ void TableStorage::loadSchema()
     std::sort(keys.begin(), keys.end());
     for (const auto& k : keys)
         m_keyFields << k.second;
-    sql::Stmt data(m_db, QStringLiteral("SELECT %1 FROM orv_data LIMIT 0").arg(columnList()), m_path);
-    if (sqlite3_column_count(data.get()) != m_fields.size())
+    // The statement that reads a record whole names every field: prepared here, it checks them.
+    if (sqlite3_column_count(recordByRowid().get()) != m_fields.size() + 1)
         damaged(m_path, QStringLiteral("field list does not match the data"));
-    sql::Stmt dv(m_db, QStringLiteral("PRAGMA data_version"), m_path);
+    sql::Stmt& dv = cached(QStringLiteral("PRAGMA data_version"));
     if (dv.step())
         m_dataVersion = dv.int64(0);
+    dv.reset();
 }
 
 void TableStorage::setSynchronous(bool full)
@@ -520,11 +548,16 @@ bool TableStorage::hasBlankKeys()
 
 QString TableStorage::columnList(const QString& q) const
 {
+    if (q.isEmpty() && !m_columnList.isEmpty())
+        return m_columnList;
     QStringList cols;
     cols.reserve(m_fields.size());
     for (const FieldDef& f : m_fields)
         cols << q + sql::quoteIdent(f.name);
-    return cols.join(QLatin1Char(','));
+    if (!q.isEmpty())
+        return cols.join(QLatin1Char(','));
+    m_columnList = cols.join(QLatin1Char(','));
+    return m_columnList;
 }
 
 QString TableStorage::orderBy(bool descending) const
@@ -569,6 +602,11 @@ sql::Stmt& TableStorage::cached(const QString& sqlText)
             return *c.second;
     m_cache.emplace_back(sqlText, std::make_unique<sql::Stmt>(db(), sqlText, m_path));
     return *m_cache.back().second;
+}
+
+sql::Stmt& TableStorage::recordByRowid()
+{
+    return cached(QStringLiteral("SELECT rowid,") + columnList() + QStringLiteral(" FROM orv_data WHERE rowid = ?"));
 }
 
 TableStorage::WriteTransaction::WriteTransaction(TableStorage& s, bool fullSync, bool deferred) : m_s(s)

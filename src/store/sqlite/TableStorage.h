@@ -53,7 +53,9 @@ public:
     static std::shared_ptr<TableStorage> openFile(const QString& path, bool readOnly);
     // Opens a native table file, shared with the other cursors of this process on the same file.
     // Throws TableNotFoundError, DamagedTableError.
-    static std::shared_ptr<TableStorage> openNative(const QString& path);
+    // `header`: the file's first bytes as read already (up to 100) and its size, when known.
+    static std::shared_ptr<TableStorage> openNative(const QString& path, const QByteArray* header = nullptr,
+                                                    qint64 fileSize = -1);
     // Opens a Paradox table read-only (copied into a private temporary database).
     static std::shared_ptr<TableStorage> openParadoxCopy(const QString& path);
     // Builds a native table file from the definitions, replacing an existing file atomically.
@@ -110,6 +112,9 @@ public:
 
     // Cached statements by SQL text (prepared once per storage).
     sql::Stmt& cached(const QString& sqlText);
+    // The cached statement that reads one record whole by its rowid (bound as 1): the rowid, then
+    // every field in field order.
+    sql::Stmt& recordByRowid();
 
 private:
     TableStorage() = default;
@@ -132,6 +137,7 @@ private:
     bool m_blankKeys = false;
     QList<StorageUser*> m_users;
     std::unique_ptr<ParadoxReader> m_reader;
+    mutable QString m_columnList;  // the unqualified column list, built once
     std::vector<std::pair<QString, std::unique_ptr<sql::Stmt>>> m_cache;
 };
 
