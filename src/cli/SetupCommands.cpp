@@ -5,7 +5,7 @@
 #include "DemoInstallation.h"
 #include "base/ErrorHandler.h"
 #include "cli/CliSupport.h"
-#include "shell/FirstStart.h"
+#include "store/FirstStart.h"
 #include "store/Schemas.h"
 #include "store/Session.h"
 

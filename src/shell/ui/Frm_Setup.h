@@ -5,7 +5,7 @@
 #pragma once
 #include <QDialog>
 
-#include "shell/FirstStart.h"
+#include "store/FirstStart.h"
 
 class QLabel;
 class QLineEdit;

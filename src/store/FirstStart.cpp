@@ -1,4 +1,4 @@
-#include "shell/FirstStart.h"
+#include "store/FirstStart.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "FirstStartPlaces.h"
-#include "shell/FirstStart.h"
+#include "store/FirstStart.h"
 #include "store/EngineError.h"
 #include "store/Installation.h"
 #include "store/Schemas.h"

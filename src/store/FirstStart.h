@@ -1,6 +1,7 @@
 // The first start: whether the program can start on the engine configuration in force, and the
 // setup that makes an installation the user's (a new one, an existing one, or the demo) when it
-// cannot. The setup dialog (shell/ui/Frm_Setup) holds the controls and calls these.
+// cannot. The setup dialog (shell/ui/Frm_Setup) holds the controls and calls these, and so does
+// `orvalis setup`.
 #pragma once
 #include <QString>
 #include <functional>
